@@ -1,0 +1,74 @@
+# The one static library that every deliverable, the tests and the benchmark link: JUCE's
+# modules and all of our shared code, compiled once.
+
+set(ZARNEL_MAKER "Zarnel")
+set(ZARNEL_MANUFACTURER_CODE "Zarn")
+set(ZARNEL_VERSION "${PROJECT_VERSION}")
+set(ZARNEL_VST3_DIR "${CMAKE_BINARY_DIR}/vst3")
+
+file(GLOB ZARNEL_SHARED_SOURCES CONFIGURE_DEPENDS
+    "${PROJECT_SOURCE_DIR}/core/*.cpp"
+    "${PROJECT_SOURCE_DIR}/dsp/*.cpp"
+    "${PROJECT_SOURCE_DIR}/ui/*.cpp"
+    "${PROJECT_SOURCE_DIR}/views/*.cpp"
+    "${PROJECT_SOURCE_DIR}/tools/*.cpp")
+
+add_library(zarnel_shared STATIC ${ZARNEL_SHARED_SOURCES})
+
+set_target_properties(zarnel_shared PROPERTIES
+    POSITION_INDEPENDENT_CODE ON
+    CXX_VISIBILITY_PRESET hidden
+    C_VISIBILITY_PRESET hidden
+    VISIBILITY_INLINES_HIDDEN ON)
+
+# PRIVATE: the module targets carry their sources, which must be compiled here only.
+target_link_libraries(zarnel_shared
+    PRIVATE
+        juce::juce_audio_utils
+        juce::juce_audio_processors
+        juce::juce_audio_formats
+        juce::juce_audio_devices
+        juce::juce_audio_basics
+        juce::juce_dsp
+        juce::juce_cryptography
+        juce::juce_gui_extra
+        juce::juce_gui_basics
+        juce::juce_graphics
+        juce::juce_data_structures
+        juce::juce_events
+        juce::juce_core
+        juce::juce_recommended_config_flags
+    PUBLIC
+        PkgConfig::ZARNEL_CODECS
+        ZLIB::ZLIB
+        PNG::PNG
+        JPEG::JPEG
+        curl)
+
+target_compile_definitions(zarnel_shared PRIVATE
+    JUCE_WEB_BROWSER=0
+    JUCE_USE_CURL=1
+    JUCE_USE_MP3AUDIOFORMAT=1
+    JUCE_USE_FLAC=1
+    JUCE_USE_OGGVORBIS=1
+    JUCE_PLUGINHOST_VST3=0
+    JUCE_DISPLAY_SPLASH_SCREEN=0
+    JUCE_REPORT_APP_USAGE=0
+    JUCE_STRICT_REFCOUNTEDPOINTER=1
+    JUCE_VST3_CAN_REPLACE_VST2=0)
+
+target_include_directories(zarnel_shared PRIVATE "${PROJECT_SOURCE_DIR}")
+
+# Re-export what the module targets give the library's own compile (include folders and module
+# definitions), so that users see the same JUCE configuration without compiling JUCE again.
+target_include_directories(zarnel_shared INTERFACE
+    $<TARGET_PROPERTY:zarnel_shared,INCLUDE_DIRECTORIES>)
+target_compile_definitions(zarnel_shared INTERFACE
+    $<TARGET_PROPERTY:zarnel_shared,COMPILE_DEFINITIONS>)
+target_compile_features(zarnel_shared PUBLIC cxx_std_17)
+
+# Warnings for our own sources only; JUCE's are JUCE's.
+if(CMAKE_CXX_COMPILER_ID MATCHES "GNU|Clang")
+    set_source_files_properties(${ZARNEL_SHARED_SOURCES} PROPERTIES
+        COMPILE_OPTIONS "-Wall;-Wextra;-Wno-unused-parameter")
+endif()

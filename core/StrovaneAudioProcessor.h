@@ -1,0 +1,268 @@
+#pragma once
+
+#include <juce_audio_processors/juce_audio_processors.h>
+#include <juce_dsp/juce_dsp.h>
+
+#include "core/AudioHealthLog.h"
+#include "core/Bindings.h"
+#include "core/EffectCatalogue.h"
+#include "core/FxEngine.h"
+#include "core/ModTargets.h"
+#include "dsp/AmpChain.h"
+#include "dsp/ModulationSources.h"
+#include "tools/FilePlayer.h"
+#include "tools/Metronome.h"
+#include "tools/Tuner.h"
+
+#include <array>
+#include <atomic>
+#include <memory>
+#include <vector>
+
+/** The audio processor of every deliverable: the amp designer with its pedal chain, or the one
+    catalogue effect of a single-product build, plus the practice tools. */
+class StrovaneAudioProcessor : public juce::AudioProcessor,
+                               private juce::Timer,
+                               private juce::AudioProcessorValueTreeState::Listener
+{
+public:
+    explicit StrovaneAudioProcessor (bool isTrackProcessor = false);
+    ~StrovaneAudioProcessor() override;
+
+    //==============================================================================
+    const juce::String getName() const override;
+    void prepareToPlay (double sampleRate, int samplesPerBlock) override;
+    void releaseResources() override;
+    void processBlock (juce::AudioBuffer<float>&, juce::MidiBuffer&) override;
+    using juce::AudioProcessor::processBlock;
+    void processBlockBypassed (juce::AudioBuffer<float>&, juce::MidiBuffer&) override;
+    using juce::AudioProcessor::processBlockBypassed;
+    double getTailLengthSeconds() const override;
+    bool acceptsMidi() const override { return true; }
+    bool producesMidi() const override { return false; }
+    juce::AudioProcessorEditor* createEditor() override;
+    bool hasEditor() const override { return true; }
+    int getNumPrograms() override;
+    int getCurrentProgram() override;
+    void setCurrentProgram (int index) override;
+    const juce::String getProgramName (int index) override;
+    void changeProgramName (int, const juce::String&) override {}
+    void getStateInformation (juce::MemoryBlock& destData) override;
+    void setStateInformation (const void* data, int sizeInBytes) override;
+    bool isBusesLayoutSupported (const BusesLayout& layouts) const override;
+
+    //==============================================================================
+    /** Plain record of a biquad in transposed direct form II, coefficients normalised by a0. */
+    struct Biquad
+    {
+        float b0 = 1.0f, b1 = 0.0f, b2 = 0.0f, a1 = 0.0f, a2 = 0.0f;
+        float z1 = 0.0f, z2 = 0.0f;
+    };
+
+    /** Offsets, in normalised units, that the modulation slots add during one 32-sample step. */
+    struct ModFrame
+    {
+        std::array<float, zarnel::numModTargets> offsets {};
+    };
+
+    /** The metronome state the interface polls. */
+    struct MetronomeSnapshot
+    {
+        double tempo = 120.0;
+        int beatsPerBar = 4;
+        int noteValue = 4;
+        bool followingHost = false;
+        int currentBeat = -1;
+        bool countInDone = false;
+    };
+
+    //==============================================================================
+    static BusesProperties makeBusesProperties();
+    static bool isMonoOrStereo (const juce::AudioChannelSet& set);
+
+    /** "peq" in the "eq3" build, else the build's product id. */
+    static const char* getEngineProductId();
+    /** False for the standalone program and the amp designer, true for every other build. */
+    static bool isSingleProductBuild();
+
+    /** The latency the processor reports, in samples at the base rate. */
+    int computeLatencySamples() const;
+    /** The gate's lookahead at the current rate; 0 when the tree has no "roruzLook". */
+    int getGateLookaheadSamples() const;
+
+    /** The track processor, created by the first prepare; null before and in a track processor. */
+    StrovaneAudioProcessor* getTrackProcessor() const noexcept { return trackProcessor.get(); }
+
+    /** The interface's copy of the chain now applied. */
+    zarnel::fx::ChainOrder getFxChain() const;
+    /** Writes the chain text into the state's "fxChain" and applies it. */
+    void setFxChain (const zarnel::fx::ChainOrder& order);
+
+    /** Reads "fxChain" from the state (default "amp,delay,reverb") and applies it. */
+    void applyFxChainFromState();
+
+    MetronomeSnapshot getMetronomeSnapshot() const;
+
+    /** The latency of the oversampler of a quality (0, 1, 2) in base-rate samples. */
+    int getOversamplerLatency (int quality) const noexcept;
+
+    //==============================================================================
+    juce::AudioProcessorValueTreeState parameters;
+
+    // Live and track settings.
+    juce::CriticalSection stateLock;
+    juce::ValueTree otherSettings;
+    std::atomic<int> editTarget { 0 };
+    std::atomic<bool> trackIsFlat { false };
+    std::atomic<bool> applyingState { false };
+
+    const bool isTrackProcessor;
+
+private:
+    std::unique_ptr<StrovaneAudioProcessor> trackProcessor;
+    juce::AudioBuffer<float> inputCopy, takeBuffer;
+
+    std::array<zarnel::AmpChain, 3> ampChains;
+    std::array<std::unique_ptr<juce::dsp::Oversampling<float>>, 3> oversamplers;
+    std::array<std::atomic<int>, 3> oversamplerLatency {};
+    int qualityIndex = 1;
+
+    zarnel::Lfo lfo1, lfo2;
+    zarnel::EnvelopeFollower envelope;
+
+public:
+    zarnel::fx::FxEngine fxEngine;
+
+private:
+    std::vector<ModFrame> modFrames;
+    std::vector<float> scratchLeft, scratchRight;
+    std::vector<float> sidechainLeft, sidechainRight;
+    juce::dsp::Convolution convolution;
+
+    juce::CriticalSection chainLock;
+    zarnel::fx::ChainOrder chainCopy;
+
+public:
+    std::atomic<int> chainVersion { 0 };
+
+private:
+    Biquad airShelf, lowCutFilter, highCutFilter;
+
+    // Cabinet and user impulse response, guarded by cabLock.
+    juce::CriticalSection cabLock;
+    std::vector<float> userIr;
+    double userIrSampleRate = 48000.0;
+    int userIrVersion = 0;
+    juce::String userIrName, missingIrPath, cabSignature;
+    std::vector<float> cabResponse;
+    std::atomic<int> cabResponseVersion { 0 };
+    std::atomic<int> loadedCabKind { 0 };
+
+public:
+    double sampleRate = 44100.0;
+    int blockSize = 512;
+
+private:
+    float volumeGain = 1.0f;
+    bool stereoInput = false;
+    int currentProgram = 0;
+
+public:
+    std::atomic<float> inputPeak { 0.0f }, outputPeak { 0.0f };
+
+private:
+    std::array<std::vector<float>, 2> bypassLines;
+    int bypassWritePos = 0;
+
+public:
+    zarnel::Metronome metronome;
+    zarnel::MetronomeSettings metronomeSettings;
+    zarnel::Tuner tuner;
+    std::atomic<bool> tunerOn { false }, tunerMute { false };
+    zarnel::FilePlayer filePlayer;
+
+private:
+    MetronomeSnapshot metronomeSnapshot;
+
+public:
+    std::shared_ptr<zarnel::controls::Bindings> bindings;
+
+private:
+    zarnel::TapTempo tapTempo;
+    double samplePosition = 0.0;
+
+public:
+    std::atomic<int> learnedMidiTrigger { 0 };
+    std::atomic<int> midiLearnCount { 0 };
+    std::atomic<int> productIndex { -1 };
+
+private:
+    int peqSoloBand = -1, peqListenBand = -1;
+    bool healthLogEnabled = false;
+
+public:
+    std::atomic<bool> runningStandalone { false };
+
+private:
+    std::array<std::uint64_t, 1024> blockHashes {};
+    int blockHashPos = 0;
+    zarnel::AudioHealthLog healthLog;
+
+    // Spectrum analyser.
+    static constexpr int spectrumOrder = 10;
+    static constexpr int spectrumSize = 1 << spectrumOrder;
+    static constexpr int numSpectrumBands = 96;
+    std::vector<float> spectrumFifo;
+    int spectrumFifoPos = 0;
+    juce::dsp::FFT spectrumFft { spectrumOrder };
+    juce::dsp::WindowingFunction<float> spectrumWindow { (size_t) spectrumSize,
+                                                         juce::dsp::WindowingFunction<float>::hann, true };
+    std::vector<float> spectrumWork;
+    std::array<std::atomic<float>, numSpectrumBands> spectrumBands {};
+
+public:
+    std::atomic<bool> spectrumPost { false };
+
+private:
+    bool spectrumPostSeen = false;
+
+public:
+    /** The amp designer's parameters that the audio thread reads, in lookup order. */
+    enum AmpParam
+    {
+        pInput, pGateOn, pGate, pBoostOn, pBoostDrive, pBoostTone, pBoostLevel,
+        pFilterOn, pFilterMode, pFilterPos, pFilterCutoff, pFilterReso,
+        pVoice, pStages, pDrive, pClip, pBias, pTight, pBright,
+        pBass, pMid, pMidFreq, pTreble, pPresence, pDepth, pPower, pSag, pMaster,
+        pCabMode, pCabModel, pCabMic, pCabMicPos, pCabMicDist, pCabSize, pCabBright,
+        pLowCut, pHighCut, pLfo1Shape, pLfo1Rate, pLfo2Shape, pLfo2Rate,
+        pEnvSens, pEnvAttack, pEnvRelease, pQuality,
+        numAmpParams
+    };
+
+    static const char* const ampParamIds[numAmpParams];
+
+private:
+    struct ModSlotParams
+    {
+        std::atomic<float>* source = nullptr;
+        std::atomic<float>* target = nullptr;
+        std::atomic<float>* amount = nullptr;
+    };
+
+    std::array<std::atomic<float>*, numAmpParams> ampParams {};
+    std::array<ModSlotParams, 4> modSlotParams {};
+    std::array<juce::RangedAudioParameter*, zarnel::numModTargets> modTargetParams {};
+
+    //==============================================================================
+    void cacheParameterPointers();
+    void timerCallback() override;
+    void parameterChanged (const juce::String& parameterID, float newValue) override;
+    void updateCabinet();
+    void updateReportedLatency();
+    void syncTrackProcessor();
+    void feedBypassLines (const juce::AudioBuffer<float>& buffer, int mainIn, int n) noexcept;
+    static int rawIndex (const std::atomic<float>* raw, int lowest, int highest) noexcept;
+
+    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (StrovaneAudioProcessor)
+};

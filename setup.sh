@@ -1,0 +1,66 @@
+#!/usr/bin/env bash
+# Sets up a Debian 12 machine for Zarnel and builds it.
+#   setup.sh run    install what is missing, build all 27 deliverables, install the VST3
+#                   bundles into ~/.vst3 and start the standalone program
+#   setup.sh test   install what is missing, build everything and run every test
+set -euo pipefail
+cd "$(dirname "$0")"
+
+PACKAGES=(
+    build-essential cmake ninja-build pkg-config ccache git
+    juce-modules-source juce-tools
+    libgtest-dev libgmock-dev libbenchmark-dev
+    libflac-dev libvorbis-dev libogg-dev libcurl4-openssl-dev
+    libasound2-dev libfreetype-dev libfontconfig1-dev libx11-dev libxrandr-dev libxinerama-dev
+    libxcursor-dev libxcomposite-dev libxext-dev libpng-dev libjpeg-dev zlib1g-dev
+    xvfb xauth
+)
+
+install_missing() {
+    local missing=()
+    for package in "${PACKAGES[@]}"; do
+        dpkg-query -W -f='${Status}' "$package" 2>/dev/null | grep -q "install ok installed" \
+            || missing+=("$package")
+    done
+    if [ ${#missing[@]} -gt 0 ]; then
+        echo "Installing: ${missing[*]}"
+        local sudo=""
+        [ "$(id -u)" -eq 0 ] || sudo="sudo"
+        $sudo apt-get update -qq
+        DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -qq "${missing[@]}"
+    fi
+}
+
+build() {
+    cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=Release
+    cmake --build build -j "$(nproc)"
+}
+
+case "${1:-}" in
+    run)
+        install_missing
+        build
+        mkdir -p "$HOME/.vst3"
+        for bundle in build/vst3/*.vst3; do
+            rm -rf "$HOME/.vst3/$(basename "$bundle")"
+            cp -r "$bundle" "$HOME/.vst3/"
+        done
+        echo "Installed $(ls -d build/vst3/*.vst3 | wc -l) VST3 bundles into $HOME/.vst3"
+        if [ -n "${DISPLAY:-}" ]; then
+            exec build/standalone/Zarnel
+        else
+            echo "No display found: starting Zarnel under xvfb-run (a virtual display, nothing is shown)."
+            exec xvfb-run -a build/standalone/Zarnel
+        fi
+        ;;
+    test)
+        install_missing
+        build
+        cd build
+        ctest --output-on-failure -j "$(nproc)"
+        ;;
+    *)
+        echo "usage: $0 run|test" >&2
+        exit 2
+        ;;
+esac

@@ -1,0 +1,49 @@
+// Prints what a direct processor instance of one build presents to a host, one fact per line,
+// so that the host test can compare a loaded bundle with it:
+//   name <text>
+//   param <vst3 id> <automatable 0|1> <default 0..1> <id>
+//   latency <rate> <samples>
+//   tail <seconds>
+//   inputs <bus count>
+
+#include "core/StrovaneAudioProcessor.h"
+#include "tests/support/TestBuildIdentity.h"
+
+#include <iostream>
+
+int main (int argc, char** argv)
+{
+    if (argc < 2)
+    {
+        std::cerr << "usage: zarnel_describe <product id>\n";
+        return 2;
+    }
+
+    const zarnel::test::ScopedBuildProduct product (argv[1]);
+    const juce::ScopedJuceInitialiser_GUI juce;
+
+    StrovaneAudioProcessor processor;
+    std::cout << "name " << processor.getName() << "\n";
+
+    for (auto* parameter : processor.getParameters())
+    {
+        auto* ranged = dynamic_cast<juce::RangedAudioParameter*> (parameter);
+        if (ranged == nullptr)
+            continue;
+
+        // JUCE's VST3 wrapper numbers a parameter by the hash of its id, sign bit cleared.
+        const auto vstId = (juce::uint32) ranged->getParameterID().hashCode() & 0x7fffffffu;
+        std::cout << "param " << vstId << " " << (ranged->isAutomatable() ? 1 : 0) << " "
+                  << ranged->getDefaultValue() << " " << ranged->getParameterID() << "\n";
+    }
+
+    for (double rate : { 44100.0, 48000.0, 96000.0 })
+    {
+        processor.prepareToPlay (rate, 512);
+        std::cout << "latency " << rate << " " << processor.computeLatencySamples() << "\n";
+    }
+
+    std::cout << "tail " << processor.getTailLengthSeconds() << "\n";
+    std::cout << "inputs " << processor.getBusCount (true) << "\n";
+    return 0;
+}

@@ -1,0 +1,332 @@
+// Loads each built VST3 bundle through JUCE's own VST3 hosting and checks what a host sees.
+
+#include <gtest/gtest.h>
+
+#include <juce_audio_processors/juce_audio_processors.h>
+
+#include "HostBuilds.h"
+
+#include <cmath>
+#include <map>
+#include <random>
+
+namespace
+{
+/** What a direct instance of the build presents, read from zarnel_describe. */
+struct Expected
+{
+    struct Param
+    {
+        bool automatable = false;
+        float defaultValue = 0.0f;
+        juce::String id;
+    };
+
+    juce::String name;
+    std::map<juce::String, Param> params; // by VST3 parameter id
+    std::map<int, int> latencyByRate;
+    double tail = 0.0;
+    int inputBuses = 0;
+};
+
+Expected describe (const juce::String& productId)
+{
+    juce::ChildProcess child;
+    Expected expected;
+
+    if (! child.start (juce::StringArray { ZARNEL_DESCRIBE_PATH, productId }))
+        return expected;
+
+    const auto output = child.readAllProcessOutput();
+    child.waitForProcessToFinish (10000);
+
+    for (const auto& line : juce::StringArray::fromLines (output))
+    {
+        auto tokens = juce::StringArray::fromTokens (line, " ", "");
+
+        if (tokens.isEmpty())
+            continue;
+
+        if (tokens[0] == "name")
+            expected.name = line.fromFirstOccurrenceOf (" ", false, false);
+        else if (tokens[0] == "param" && tokens.size() >= 5)
+            expected.params[tokens[1]] = { tokens[2] == "1", tokens[3].getFloatValue(), tokens[4] };
+        else if (tokens[0] == "latency" && tokens.size() >= 3)
+            expected.latencyByRate[tokens[1].getIntValue()] = tokens[2].getIntValue();
+        else if (tokens[0] == "tail" && tokens.size() >= 2)
+            expected.tail = tokens[1].getDoubleValue();
+        else if (tokens[0] == "inputs" && tokens.size() >= 2)
+            expected.inputBuses = tokens[1].getIntValue();
+    }
+
+    return expected;
+}
+
+juce::File bundleFor (const HostBuild& build)
+{
+    return juce::File (ZARNEL_VST3_DIR).getChildFile (juce::String (build.name) + ".vst3");
+}
+
+bool isMidiControllerParameter (juce::AudioProcessorParameter& parameter)
+{
+    return parameter.getName (64).startsWith ("MIDI CC ");
+}
+
+bool allFinite (const juce::AudioBuffer<float>& buffer)
+{
+    for (int channel = 0; channel < buffer.getNumChannels(); ++channel)
+        for (int i = 0; i < buffer.getNumSamples(); ++i)
+            if (! std::isfinite (buffer.getSample (channel, i)))
+                return false;
+    return true;
+}
+
+class HostTest : public ::testing::TestWithParam<HostBuild>
+{
+protected:
+    void SetUp() override
+    {
+        const auto& build = GetParam();
+        const auto bundle = bundleFor (build);
+        ASSERT_TRUE (bundle.isDirectory()) << bundle.getFullPathName();
+
+        juce::OwnedArray<juce::PluginDescription> found;
+        format.findAllTypesForFile (found, bundle.getFullPathName());
+        ASSERT_EQ (found.size(), 1);
+        description = *found[0];
+
+        expected = describe (build.id);
+        ASSERT_FALSE (expected.params.empty()) << "zarnel_describe gave nothing for " << build.id;
+    }
+
+    std::unique_ptr<juce::AudioPluginInstance> instantiate (double rate = 44100.0, int block = 512)
+    {
+        juce::String error;
+        auto instance = format.createInstanceFromDescription (description, rate, block, error);
+        EXPECT_NE (instance, nullptr) << error;
+        return instance;
+    }
+
+    juce::VST3PluginFormat format;
+    juce::PluginDescription description;
+    Expected expected;
+};
+
+TEST_P (HostTest, DescribesTheBuild)
+{
+    const auto& build = GetParam();
+    EXPECT_EQ (description.name, juce::String (build.name));
+    EXPECT_EQ (description.manufacturerName, juce::String (ZARNEL_EXPECTED_VENDOR));
+    EXPECT_EQ (description.version, juce::String (ZARNEL_EXPECTED_VERSION));
+    EXPECT_EQ (description.category, juce::String (build.category));
+    EXPECT_FALSE (description.isInstrument);
+    EXPECT_EQ (expected.name, juce::String (build.name));
+
+    auto instance = instantiate();
+    ASSERT_NE (instance, nullptr);
+    EXPECT_EQ (instance->getName(), juce::String (build.name));
+}
+
+TEST_P (HostTest, ExposesExactlyTheParametersOfItsBuild)
+{
+    auto instance = instantiate();
+    ASSERT_NE (instance, nullptr);
+
+    std::map<juce::String, juce::AudioProcessorParameter*> hosted;
+    auto* bypass = instance->getBypassParameter();
+
+    for (auto* parameter : instance->getParameters())
+    {
+        if (parameter == bypass || isMidiControllerParameter (*parameter))
+            continue;
+
+        auto* withId = dynamic_cast<juce::HostedAudioProcessorParameter*> (parameter);
+        ASSERT_NE (withId, nullptr);
+        hosted[withId->getParameterID()] = parameter;
+    }
+
+    EXPECT_EQ (hosted.size(), expected.params.size());
+
+    int automatable = 0, enabledByDefault = 0;
+    for (const auto& [vstId, param] : expected.params)
+    {
+        const auto found = hosted.find (vstId);
+        ASSERT_NE (found, hosted.end()) << param.id;
+        EXPECT_EQ (found->second->isAutomatable(), param.automatable) << param.id;
+        EXPECT_NEAR (found->second->getDefaultValue(), param.defaultValue, 1.0e-4f) << param.id;
+        EXPECT_NEAR (found->second->getValue(), param.defaultValue, 1.0e-4f) << param.id;
+        automatable += param.automatable ? 1 : 0;
+
+        if (param.id.endsWith ("On") && param.id != "gateOn" && param.id != "boostOn" && param.id != "filterOn"
+            && param.defaultValue >= 0.5f)
+            ++enabledByDefault;
+    }
+
+    if (juce::String (GetParam().id) == "strovane")
+    {
+        // The amp designer automates everything and starts with every effect off.
+        EXPECT_EQ (automatable, (int) expected.params.size());
+        EXPECT_EQ (enabledByDefault, 0);
+    }
+    else
+    {
+        // A single-effect plug-in automates its own group only, and switches its own effect on.
+        EXPECT_LT (automatable, (int) expected.params.size());
+        EXPECT_GT (automatable, 0);
+        EXPECT_EQ (enabledByDefault, 1);
+    }
+}
+
+TEST_P (HostTest, BusLayouts)
+{
+    auto instance = instantiate();
+    ASSERT_NE (instance, nullptr);
+
+    const bool isGate = juce::String (GetParam().id) == "roruz";
+    EXPECT_EQ (instance->getBusCount (true), isGate ? 2 : 1);
+    EXPECT_EQ (instance->getBusCount (true), expected.inputBuses);
+    EXPECT_EQ (instance->getBusCount (false), 1);
+
+    const auto mono = juce::AudioChannelSet::mono();
+    const auto stereo = juce::AudioChannelSet::stereo();
+
+    struct Case { juce::AudioChannelSet in, out; bool accepted; };
+    const Case cases[] = { { stereo, stereo, true }, { mono, mono, true }, { mono, stereo, true },
+                           { stereo, mono, false } };
+
+    for (const auto& c : cases)
+    {
+        auto layout = instance->getBusesLayout();
+        layout.inputBuses.getReference (0) = c.in;
+        layout.outputBuses.getReference (0) = c.out;
+        EXPECT_EQ (instance->checkBusesLayoutSupported (layout), c.accepted)
+            << c.in.getDescription() << " -> " << c.out.getDescription();
+    }
+}
+
+TEST_P (HostTest, LatencyAndTail)
+{
+    for (const auto& [rate, latency] : expected.latencyByRate)
+    {
+        auto instance = instantiate ((double) rate, 512);
+        ASSERT_NE (instance, nullptr);
+        instance->prepareToPlay ((double) rate, 512);
+
+        // The plug-in tells the host about a new latency through an asynchronous restart.
+        juce::MessageManager::getInstance()->runDispatchLoopUntil (100);
+        EXPECT_EQ (instance->getLatencySamples(), latency) << rate;
+        EXPECT_DOUBLE_EQ (instance->getTailLengthSeconds(), expected.tail);
+        instance->releaseResources();
+    }
+}
+
+TEST_P (HostTest, ProcessesAtEveryRateAndBlockSize)
+{
+    auto instance = instantiate();
+    ASSERT_NE (instance, nullptr);
+
+    for (double rate : { 44100.0, 48000.0, 96000.0 })
+    {
+        for (int block : { 1, 32, 64, 96, 512, 4096 })
+        {
+            instance->setRateAndBufferSizeDetails (rate, block);
+            instance->prepareToPlay (rate, block);
+
+            const int channels = juce::jmax (instance->getTotalNumInputChannels(),
+                                             instance->getTotalNumOutputChannels());
+            juce::AudioBuffer<float> buffer (channels, block);
+            juce::MidiBuffer midi;
+            double phase = 0.0;
+
+            for (int repeat = 0; repeat < juce::jmax (2, 4096 / block); ++repeat)
+            {
+                for (int channel = 0; channel < channels; ++channel)
+                    for (int i = 0; i < block; ++i)
+                        buffer.setSample (channel, i, 0.5f * (float) std::sin (phase + 0.0625 * i));
+                phase += 0.0625 * block;
+
+                instance->processBlock (buffer, midi);
+                ASSERT_TRUE (allFinite (buffer)) << rate << " Hz, block " << block;
+            }
+
+            instance->releaseResources();
+        }
+    }
+}
+
+TEST_P (HostTest, StateRoundTrip)
+{
+    auto first = instantiate();
+    ASSERT_NE (first, nullptr);
+
+    std::mt19937 random (1234);
+    std::uniform_real_distribution<float> unit (0.0f, 1.0f);
+
+    for (auto* parameter : first->getParameters())
+        if (parameter != first->getBypassParameter() && ! isMidiControllerParameter (*parameter))
+            parameter->setValueNotifyingHost (unit (random));
+
+    juce::MemoryBlock state;
+    first->getStateInformation (state);
+    ASSERT_GT (state.getSize(), 0u);
+
+    // The plug-in snaps values to their steps while the host keeps what it sent, so the
+    // reference is a second fresh instance restored from the same blob.
+    auto reloaded = instantiate();
+    ASSERT_NE (reloaded, nullptr);
+    reloaded->setStateInformation (state.getData(), (int) state.getSize());
+
+    auto second = instantiate();
+    ASSERT_NE (second, nullptr);
+    second->setStateInformation (state.getData(), (int) state.getSize());
+
+    std::map<juce::String, float> reference;
+    for (auto* parameter : reloaded->getParameters())
+        if (auto* withId = dynamic_cast<juce::HostedAudioProcessorParameter*> (parameter))
+            reference[withId->getParameterID()] = parameter->getValue();
+
+    int moved = 0, compared = 0;
+    for (auto* parameter : second->getParameters())
+    {
+        if (parameter == second->getBypassParameter() || isMidiControllerParameter (*parameter))
+            continue;
+
+        auto* withId = dynamic_cast<juce::HostedAudioProcessorParameter*> (parameter);
+        ASSERT_NE (withId, nullptr);
+        const auto found = reference.find (withId->getParameterID());
+        ASSERT_NE (found, reference.end());
+        EXPECT_NEAR (parameter->getValue(), found->second, 1.0e-4f) << parameter->getName (64);
+        ++compared;
+        moved += std::abs (parameter->getValue() - parameter->getDefaultValue()) > 0.01f ? 1 : 0;
+    }
+
+    // Most random values differ from the defaults, so the restore really carried them.
+    EXPECT_GT (moved, compared / 2);
+
+    // Blobs that are not ours change nothing.
+    const auto before = second->getParameters()[0]->getValue();
+    const char garbage[] = "not a state at all";
+    second->setStateInformation (garbage, (int) sizeof (garbage));
+    second->setStateInformation (state.getData(), (int) state.getSize() / 2);
+    EXPECT_FLOAT_EQ (second->getParameters()[0]->getValue(), before);
+}
+
+void PrintTo (const HostBuild& build, std::ostream* os)
+{
+    *os << build.id;
+}
+
+std::string buildName (const ::testing::TestParamInfo<HostBuild>& info)
+{
+    return info.param.id;
+}
+
+INSTANTIATE_TEST_SUITE_P (AllPlugins, HostTest, ::testing::ValuesIn (hostBuilds), buildName);
+} // namespace
+
+int main (int argc, char** argv)
+{
+    ::testing::InitGoogleTest (&argc, argv);
+    const juce::ScopedJuceInitialiser_GUI juce;
+    return RUN_ALL_TESTS();
+}
