@@ -7,6 +7,9 @@ namespace
 void raisePeak (std::atomic<float>& cell, float value) noexcept
 {
     auto current = cell.load();
+    if (! std::isfinite (value))
+        return;
+
     while (value > current && ! cell.compare_exchange_weak (current, value))
     {
     }

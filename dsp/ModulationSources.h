@@ -1,36 +1,67 @@
 #pragma once
 
+#include <cstdint>
+
 namespace zarnel
 {
 
-/** A modulation LFO ("LFO 1", "LFO 2"). */
+/** A modulation LFO ("LFO 1", "LFO 2"), driven in steps of whole samples.
+
+    Shapes: 0 sine, 1 triangle, 2 saw, 3 square, 4 sample-and-hold; any other shape gives 0.
+    Values lie in -1..1. The sample-and-hold value changes once per cycle, when the phase wraps.
+*/
 class Lfo
 {
 public:
-    void prepare (double sampleRate) noexcept { rate = sampleRate > 0.0 ? sampleRate : 44100.0; }
-    void reset() noexcept { phase = 0.0; }
-    /** Moves the phase on by a number of samples. */
-    void advance (int count) noexcept { (void) count; }
-    /** The current value, -1 to 1. */
-    float getValue() const noexcept { return 0.0f; }
+    /** Stores the sample rate (0 or less counts as 44100) and restarts the cycle: phase 0 and
+        a held value of 0. The random generator keeps its state. */
+    void prepare (double sampleRate) noexcept;
+
+    /** Sets the shape (stored as it comes) and the rate, limited to 0..100 Hz. */
+    void setParams (int newShape, float newRateHz) noexcept;
+
+    /** Returns the value at the current phase, then moves the phase on by numSamples
+        (a count of 0 or less leaves it where it is). */
+    float advance (int numSamples) noexcept;
+
+    /** Restarts the cycle as prepare does, keeping the rate and the settings. */
+    void reset() noexcept;
 
 private:
-    double rate = 44100.0;
-    double phase = 0.0;
+    double sampleRate = 44100.0;
+    int shape = 0;
+    float rateHz = 1.0f;
+    float phase = 0.0f;
+    float heldValue = 0.0f;
+    std::uint32_t randomState = 0x9E3779B9u;
 };
 
-/** The envelope follower of the "Envelope" modulation source. */
+/** The envelope follower of the "Envelope" modulation source: a peak follower with separate
+    attack and release times whose output is limited to 1. */
 class EnvelopeFollower
 {
 public:
-    void prepare (double sampleRate) noexcept { rate = sampleRate > 0.0 ? sampleRate : 44100.0; }
-    void reset() noexcept { level = 0.0f; }
-    /** Takes one input sample and returns the envelope, 0 to 1. */
-    float process (float input) noexcept { (void) input; return level; }
+    /** Stores the sample rate (0 or less counts as 44100), sets the gain of sensitivity 0.5,
+        a 10 ms attack and a 150 ms release, and clears the envelope. */
+    void prepare (double sampleRate) noexcept;
+
+    /** sensitivity 0..1 maps to 0..+36 dB of input gain; the attack is at least 0.5 ms and the
+        release at least 1 ms. */
+    void setParams (float sensitivity, float attackMs, float releaseMs) noexcept;
+
+    /** Takes one input sample and returns the envelope, 0 to 1. A NaN sample counts as
+        silence. */
+    float process (float x) noexcept;
+
+    /** Clears the envelope, keeping the settings. */
+    void reset() noexcept;
 
 private:
-    double rate = 44100.0;
-    float level = 0.0f;
+    double sampleRate = 44100.0;
+    float gain = 1.0f;
+    float attackCoef = 0.0f;
+    float releaseCoef = 0.0f;
+    float envelope = 0.0f;
 };
 
 } // namespace zarnel
