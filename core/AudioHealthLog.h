@@ -13,6 +13,10 @@ public:
     /** Called by prepare with the unclamped block size. */
     void start (double sampleRate, int samplesPerBlock) noexcept;
 
+    /** Counts a device block that repeated one of the recent blocks, at this distance. */
+    void noteStaleBlock (int distance) noexcept { ++staleBlocks; lastStaleDistance = distance; }
+    int getStaleBlockCount() const noexcept { return staleBlocks; }
+
     /** Writes what the audio thread froze since the last call (message thread). */
     void flush();
 
@@ -22,6 +26,8 @@ public:
 private:
     double sampleRate = 44100.0;
     int blockSize = 0;
+    int staleBlocks = 0;
+    int lastStaleDistance = 0;
 };
 
 } // namespace zarnel

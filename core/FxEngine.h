@@ -4,40 +4,149 @@
 
 #include "core/EffectCatalogue.h"
 
+#include <array>
+#include <atomic>
+#include <memory>
+#include <vector>
+
 namespace zarnel::fx
 {
 
-/** The effects engine: one unit per catalogue entry, run in the chain order around the amp.
-    The units arrive with their effect classes; until then the engine keeps the order only. */
+/** The effects engine: one unit per catalogue entry, played in the chain order around the amp.
+
+    The message thread publishes an order; the audio thread takes it over behind a 6 ms fade of
+    the whole chain output, with a single try of the order lock. Every unit has a 12 ms
+    crossfade on its enable switch; the delay and the reverb ring out after switch-off. Unit
+    values are read from the parameter tree's raw values, with the delay time locked to the
+    tempo and the modulation offsets added in the parameters' normalised ranges. */
 class FxEngine
 {
 public:
-    explicit FxEngine (juce::AudioProcessorValueTreeState& parameters);
+    /** The engine's view of one effect. */
+    class Unit
+    {
+    public:
+        virtual ~Unit() = default;
 
-    void prepare (double sampleRate, int maximumBlockSize);
+        virtual void prepare (double sampleRate) = 0;
+        virtual void reset() = 0;
+        virtual void setParams (const float* values, double tempoBpm) = 0;
+        virtual void process (float* left, float* right, int numSamples) = 0;
+        virtual bool hasTail() const { return false; }
+        virtual float getReadout (int index) const { return 0.0f; }
+        virtual void setSoloBand (int band) {}
+        virtual void setListenBand (int band) {}
+        virtual bool handlesBypass() const { return false; }
+        virtual void setBypassed (bool bypassed) {}
+        virtual void setKey (const float* left, const float* right) {}
+        virtual const void* getState() const { return nullptr; }
+    };
+
+    explicit FxEngine (juce::AudioProcessorValueTreeState& parameters);
+    ~FxEngine();
+
+    void prepare (double sampleRate, int maxBlockSize);
     void reset();
 
-    /** Takes a new chain order (message thread); at most 32 entries are kept. */
+    /** Publishes a new chain order (message thread); entries beyond 32 are dropped. */
     void setOrder (const ChainOrder& order);
+    /** The order last published. */
     ChainOrder getOrder() const;
 
-    /** The meter history of the gate unit, or null when the engine has none. */
-    const void* getGateMeters() const noexcept { return nullptr; }
-    /** The current dynamic gain of a band of the band equaliser, in dB. */
-    float getPeqBandGain (int band) const noexcept { return 0.0f; }
+    /** Audio thread, once per block: the tempo (20..400 BPM); carries out a pending order swap. */
+    void setTempo (double bpm) noexcept;
 
+    /** The units before (preAmp) or after the amp marker of the played order, in place. */
+    void processSection (bool preAmp, float* left, float* right, int numSamples,
+                         const float* modulationFrames, int subBlockSize) noexcept;
+
+    /** One unit by catalogue index, whether or not it is in the order. */
+    void processUnitAt (int catalogueIndex, float* left, float* right, int numSamples,
+                        const float* modulationFrames, int subBlockSize,
+                        const float* keyLeft, const float* keyRight) noexcept;
+
+    /** The order-swap fade after the chain of every chunk; right may be null. */
+    void applyOrderFade (float* left, float* right, int numSamples) noexcept;
+
+    /** The current dynamic gain of a band of the band equaliser unit, in dB. */
+    float getPeqBandGain (int band) const;
+    void setPeqSoloBand (int band);
+    void setPeqListenBand (int band);
+    /** The gate unit's meter history, or null when the engine has none. */
+    const void* getGateMeters() const;
+
+    /** Position of the amp marker in the played order, and the entries it holds. */
+    int getAmpPosition() const noexcept { return ampPosition; }
+    int getActiveCount() const noexcept { return activeCount; }
+    double getTempo() const noexcept { return tempoBpm; }
     double getSampleRate() const noexcept { return sampleRate; }
-    int getMaximumBlockSize() const noexcept { return maximumBlockSize; }
+    float getOrderGain() const noexcept { return orderGain; }
+
+    /** The unit of a catalogue entry, or null. */
+    Unit* getUnit (int catalogueIndex) const noexcept;
+    /** Puts another unit into a slot (message thread, audio stopped); for probes and tools. */
+    void replaceUnit (int catalogueIndex, std::unique_ptr<Unit> unit);
+    /** Whether a slot's unit is running, and where its enable crossfade stands. */
+    bool isUnitActive (int catalogueIndex) const noexcept;
+    float getUnitFade (int catalogueIndex) const noexcept;
+    /** The lock that guards the published order; a caller holding it postpones the swap. */
+    juce::SpinLock& getOrderLock() const noexcept { return orderLock; }
 
     static constexpr int maxChainLength = 32;
+    static constexpr float ringOutFeedbackCap = 0.92f;
 
 private:
-    juce::AudioProcessorValueTreeState& parameters;
-    double sampleRate = 44100.0;
-    int maximumBlockSize = 512;
+    struct ParamBinding
+    {
+        std::atomic<float>* rawValue = nullptr;
+        juce::RangedAudioParameter* parameter = nullptr;
+        int modTarget = -1;
+    };
 
+    struct UnitSlot
+    {
+        std::unique_ptr<Unit> unit;
+        std::atomic<float>* enableValue = nullptr;
+        std::vector<ParamBinding> bindings;
+        std::vector<float> values;
+        float fade = 0.0f;
+        bool active = false;
+        int silentSamples = 0;
+    };
+
+    void applyPendingOrder() noexcept;
+    void processUnit (UnitSlot& slot, int index, float* left, float* right, int numSamples,
+                      const float* modulationFrames, int subBlockSize,
+                      const float* keyLeft, const float* keyRight) noexcept;
+    void computeUnitParams (UnitSlot& slot, int index, const float* frame) noexcept;
+    static bool isModulated (const UnitSlot& slot, const float* modulationFrames, int frameCount) noexcept;
+    void startSlot (UnitSlot& slot) noexcept;
+
+    std::vector<UnitSlot> slots;
+    double sampleRate = 44100.0;
+    double tempoBpm = 120.0;
+    float unitFadeStep = 0.001f;
+    std::vector<float> dryLeft, dryRight;
+    std::array<int, maxChainLength> activeOrder {};
+    int activeCount = 0;
+    int ampPosition = 0;
     mutable juce::SpinLock orderLock;
-    ChainOrder order;
+    std::array<int, maxChainLength> pendingOrder {};
+    int pendingCount = 0;
+    std::atomic<int> pendingVersion { 0 };
+    int appliedVersion = 0;
+    float orderGain = 1.0f;
+    bool orderFading = false;
+    float orderFadeStep = 0.004f;
+    int delayIndex = -1, peqIndex = -1, gateIndex = -1;
 };
+
+/** A new unit for a catalogue id, or null for an id without one. */
+std::unique_ptr<FxEngine::Unit> createUnit (const juce::String& catalogueId);
+
+/** Choice value to index: int (v + 0.5), truncated towards zero. */
+inline int choiceIndex (float v) noexcept { return (int) (v + 0.5f); }
+/** Toggle value to switch. */
+inline bool isOn (float v) noexcept { return v >= 0.5f; }
 
 } // namespace zarnel::fx

@@ -261,33 +261,6 @@ void StrovaneAudioProcessor::updateReportedLatency()
         setLatencySamples (latency);
 }
 
-void StrovaneAudioProcessor::updateCabinet()
-{
-    // The designer cabinet and user impulse responses arrive with the cabinet synthesis.
-}
-
-void StrovaneAudioProcessor::syncTrackProcessor()
-{
-    if (trackProcessor == nullptr)
-        return;
-
-    juce::ValueTree settings;
-    {
-        const juce::ScopedLock lock (stateLock);
-        settings = otherSettings.isValid() ? otherSettings.createCopy() : parameters.copyState();
-    }
-
-    trackProcessor->parameters.replaceState (settings);
-    trackProcessor->applyFxChainFromState();
-}
-
-void StrovaneAudioProcessor::parameterChanged (const juce::String&, float)
-{
-    // A change made while the track sound is edited makes the track sound no longer flat.
-    if (editTarget.load() == 1 && ! applyingState.load())
-        trackIsFlat = false;
-}
-
 //==============================================================================
 juce::AudioProcessorEditor* StrovaneAudioProcessor::createEditor()
 {

@@ -107,6 +107,67 @@ public:
     int getOversamplerLatency (int quality) const noexcept;
 
     //==============================================================================
+    // Live and track sounds
+    //
+    // The parameter tree holds the sound being edited (editTarget 0: live, 1: track); the other
+    // one waits in otherSettings, and the track processor renders it. Message thread only.
+
+    /** Makes the parameter tree hold the live sound (0) or the track sound (1); other values
+        and the current target change nothing. */
+    void setEditTarget (int target);
+    /** The track sound becomes a copy of the live sound; clears trackIsFlat. */
+    void copyLiveToTrack();
+    /** A copy of the track sound (the live sound while no track sound exists yet). */
+    juce::ValueTree getTrackSettings();
+    /** The track sound becomes a copy of this "PARAMS" tree; anything else is ignored. A sound
+        set from outside is never the flat track, so trackIsFlat is cleared. */
+    void setTrackSettings (const juce::ValueTree& settings);
+    /** The track sound becomes the Flat Track; sets trackIsFlat. */
+    void resetTrackToFlat();
+    /** Loads a "PARAMS" tree into the parameter tree, then its impulse response and chain;
+        leaves trackIsFlat alone. */
+    void applyStateTree (const juce::ValueTree& settings);
+    /** The track sound with a neutral amp, no cabinet, every effect and modulation source off,
+        chain "amp", no impulse response and preset name "Flat Track". */
+    juce::ValueTree makeFlatTrackSettings();
+
+private:
+    /** Puts every "PARAM" value of a sound that is not a finite number back to the parameter's
+        default; JUCE clamps the others when the tree is applied. */
+    static void replaceNonFiniteValues (juce::ValueTree& settings,
+                                        juce::AudioProcessorValueTreeState& parameterTree);
+
+public:
+    // End of live and track sounds
+    //==============================================================================
+
+    //==============================================================================
+    /** Reads a WAV, AIFF, FLAC (or other basic-format) file as the user impulse response:
+        channels averaged, at most 2 s, normalised. False, with nothing changed, when the file
+        cannot be read or holds no sound. */
+    bool loadUserIr (const juce::File& file);
+    /** Drops the user impulse response and "irPath". */
+    void clearUserIr();
+    /** Loads the state's "irPath", or remembers it as missing. */
+    void reloadIrFromState();
+    juce::String getUserIrName() const;
+    juce::String getMissingIrPath() const;
+    /** Copies the 128-point cabinet response in dB; returns its version. */
+    int getCabResponse (std::vector<float>& destination) const;
+    /** 0 nothing in the convolution, 1 designer cabinet, 2 user impulse response. */
+    int getLoadedCabKind() const noexcept { return loadedCabKind.load(); }
+    /** Rebuilds the convolution's impulse response when the cabinet settings changed. */
+    void updateCabinet();
+
+    /** The raw value of a modulation target moved by a frame's offset, kept in range. */
+    float modulatedValue (int target, float rawValue, const float* frame) const noexcept;
+    /** The amp settings of one modulation step. */
+    zarnel::AmpChain::Settings fillAmpSettings (const float* frame) const noexcept;
+
+    static constexpr int cabAirTarget = 11;
+    static constexpr int volumeTarget = 15;
+
+    //==============================================================================
     juce::AudioProcessorValueTreeState parameters;
 
     // Live and track settings.
@@ -164,6 +225,7 @@ public:
 
 private:
     float volumeGain = 1.0f;
+    float currentVolumeDepth = 0.0f;
     bool stereoInput = false;
     int currentProgram = 0;
 
@@ -258,7 +320,28 @@ private:
     void cacheParameterPointers();
     void timerCallback() override;
     void parameterChanged (const juce::String& parameterID, float newValue) override;
-    void updateCabinet();
+    void forgetUserIr (const juce::String& missingPath);
+
+    // The block callback and the sound chain (audio thread).
+    void renderTrackPath (juce::AudioBuffer<float>& buffer, int mainIn, int numOut,
+                          const float* keyLeft, const float* keyRight);
+    bool detectRepeatedBlock (juce::AudioBuffer<float>& buffer, int mainIn, int n) noexcept;
+    void renderChain (juce::AudioBuffer<float>& buffer, int mainIn, int numOut,
+                      const float* keyLeft, const float* keyRight) noexcept;
+    void renderSubBlock (float* const channels[2], int numChannels, int n,
+                         const float* keyLeft, const float* keyRight) noexcept;
+    int computeModulationFrames (const float* input, int n) noexcept;
+    void applyVolumeStep (float* samples, int m, const float* frame) noexcept;
+    void updateToneFilters (const float* lastFrame) noexcept;
+    void selectQuality() noexcept;
+    void resetChainState() noexcept;
+    double currentTempo() const;
+
+    // Practice tools and analysis inside the block callback.
+    void handleMidiControls (const juce::MidiBuffer& midi) noexcept;
+    void renderMetronome (juce::AudioBuffer<float>& buffer, int numChannels, int n) noexcept;
+    void syncSpectrumSwitch() noexcept;
+    void analyseSpectrum (const float* left, const float* right, int n) noexcept;
     void updateReportedLatency();
     void syncTrackProcessor();
     void feedBypassLines (const juce::AudioBuffer<float>& buffer, int mainIn, int n) noexcept;

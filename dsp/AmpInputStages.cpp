@@ -161,7 +161,7 @@ float AmpChain::Boost::process (float x) noexcept
     highPassOutput = highPassCoefficient * (highPassOutput + x - highPassInput);
     highPassInput = x;
 
-    const auto shaped = 0.6f * std::tanh (driveGain * highPassOutput) + 0.6f * x;
+    const auto shaped = 0.6f * fastTanh (driveGain * highPassOutput) + 0.6f * x;
     lowPassState += lowPassCoefficient * (shaped - lowPassState);
 
     return lowPassState * levelGain;

@@ -117,7 +117,7 @@ float AmpChain::Preamp::process (float x) noexcept
         stage.previousInput = x;
 
         const auto v = stage.highPassOutput * stageGain + halfBias;
-        const auto soft = std::tanh (v) - tanhHalfBias;
+        const auto soft = fastTanh (v) - tanhHalfBias;
         const auto hard = std::clamp (v, -1.0f, 1.0f) - halfBias;
         const auto shaped = soft + clipBlend * (hard - soft);
 
@@ -194,7 +194,7 @@ float AmpChain::PowerAmp::process (float x) noexcept
 
     // As the envelope rises to 0.5 the drive drops by up to half the sag amount.
     const auto sagFactor = 1.0f - std::min (2.0f * sagEnvelope, 1.0f) * sagAmount * 0.5f;
-    auto y = std::tanh (sagFactor * x * driveGain) * makeUpGain;
+    auto y = fastTanh (sagFactor * x * driveGain) * makeUpGain;
 
     y = depthPeak.process (y);
     return presenceShelf.process (y);

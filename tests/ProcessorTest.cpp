@@ -118,6 +118,72 @@ void expectChannelEquals (const juce::AudioBuffer<float>& actual, int actualChan
         }
 }
 
+/** A single product whose effect has no engine unit yet passes its input through unchanged
+    (at the default input gain of 0 dB). */
+bool buildPassesThrough()
+{
+    return Processor::isSingleProductBuild() && zarnel::fx::createUnit (Processor::getEngineProductId()) == nullptr;
+}
+
+/** +24 dBFS: no amp-designer output may reach it for an input of at most 0 dBFS. */
+constexpr float ampOutputLimit = 15.848932f;
+
+/** Finite samples below +24 dBFS in every channel. */
+void expectFiniteAndBounded (const juce::AudioBuffer<float>& buffer, int channels)
+{
+    EXPECT_TRUE (allFinite (buffer));
+
+    for (int channel = 0; channel < channels; ++channel)
+        EXPECT_LT (buffer.getMagnitude (channel, 0, buffer.getNumSamples()), ampOutputLimit) << "channel " << channel;
+}
+
+/** What the amp designer gives for any block: finite samples below +24 dBFS, the same in both
+    outputs (the amp is mono and its default pedal chain has every effect switched off). */
+void expectAmpDesignerOutput (const juce::AudioBuffer<float>& buffer, int channels)
+{
+    expectFiniteAndBounded (buffer, channels);
+
+    for (int channel = 1; channel < channels; ++channel)
+        expectChannelEquals (buffer, channel, buffer, 0);
+}
+
+/** The checks of a processed block whose input was the given one. */
+void expectProcessedBlock (const juce::AudioBuffer<float>& output, const juce::AudioBuffer<float>& input,
+                           int inputChannelOfOutput1)
+{
+    if (buildPassesThrough())
+    {
+        expectChannelEquals (output, 0, input, 0);
+        expectChannelEquals (output, 1, input, inputChannelOfOutput1);
+    }
+    else if (Processor::isSingleProductBuild())
+    {
+        expectFiniteAndBounded (output, 2);
+    }
+    else
+    {
+        expectAmpDesignerOutput (output, 2);
+    }
+}
+
+/** Processes silent blocks of at most the prepared size for 30 ms, so that the engine has
+    taken over the chain order that a fresh processor publishes (the first blocks fade out and
+    back in) before the sound is checked. Silence leaves the bypass lines as a fresh processor
+    has them, and the peak cells at 0. */
+void settleChainOrder (Processor& processor)
+{
+    const int n = juce::jmin (processor.blockSize, 256);
+    const int blocks = juce::jmax (4, (int) std::ceil (processor.sampleRate * 0.03 / n));
+    juce::AudioBuffer<float> silence (2, n);
+    juce::MidiBuffer midi;
+
+    for (int block = 0; block < blocks; ++block)
+    {
+        silence.clear();
+        processor.processBlock (silence, midi);
+    }
+}
+
 /** The processor's layout with its main input replaced. */
 Layout withMainInput (const Processor& processor, const juce::AudioChannelSet& set)
 {
@@ -653,6 +719,7 @@ TEST (ProcessorPrepareTest, BlockSizeAndRate)
             SCOPED_TRACE (juce::String (id) + " rate " + juce::String (c.rate) + " block " + juce::String (c.block));
             Processor processor;
             processor.prepareToPlay (c.rate, c.block);
+            settleChainOrder (processor);
 
             EXPECT_DOUBLE_EQ (processor.sampleRate, c.expectedRate);
             EXPECT_EQ (processor.blockSize, c.expectedBlock);
@@ -663,7 +730,8 @@ TEST (ProcessorPrepareTest, BlockSizeAndRate)
             EXPECT_DOUBLE_EQ (track->sampleRate, c.expectedRate);
             EXPECT_EQ (track->blockSize, c.expectedBlock);
 
-            // Blocks smaller and larger than the announced size are processed.
+            // Blocks smaller and larger than the announced size are processed: the single product
+            // (no effect unit yet) passes them through, the amp designer plays them.
             juce::Random random (7);
             juce::MidiBuffer midi;
             for (int n : { 1, 64, 480 })
@@ -672,8 +740,10 @@ TEST (ProcessorPrepareTest, BlockSizeAndRate)
                 fillNoise (buffer, random);
                 juce::AudioBuffer<float> input (buffer);
                 processor.processBlock (buffer, midi);
-                expectChannelEquals (buffer, 0, input, 0);
-                expectChannelEquals (buffer, 1, input, 1);
+
+                expectProcessedBlock (buffer, input, 1);
+                if (! Processor::isSingleProductBuild() && n >= 64)
+                    EXPECT_GT (buffer.getMagnitude (0, 0, n), 0.0f);
             }
         }
     }
@@ -737,6 +807,7 @@ TEST (ProcessorBlockTest, VaryingBlockSizesPassThrough)
         const zarnel::test::ScopedBuildProduct build (id);
         Processor processor;
         processor.prepareToPlay (48000.0, 64);
+        settleChainOrder (processor);
 
         juce::Random random (11);
         for (int n : { 1, 3, 4096, 31, 64, 0, 65 })
@@ -752,8 +823,10 @@ TEST (ProcessorBlockTest, VaryingBlockSizesPassThrough)
 
             EXPECT_TRUE (midi.isEmpty());
             EXPECT_TRUE (allFinite (buffer));
-            expectChannelEquals (buffer, 0, input, 0);
-            expectChannelEquals (buffer, 1, input, 1);
+
+            expectProcessedBlock (buffer, input, 1);
+            if (! Processor::isSingleProductBuild() && n >= 64)
+                EXPECT_GT (buffer.getMagnitude (0, 0, n), 0.0f);
         }
     }
 }
@@ -769,6 +842,7 @@ TEST (ProcessorBlockTest, MonoInputFillsBothOutputs)
         ASSERT_EQ (processor.getMainBusNumInputChannels(), 1);
         ASSERT_EQ (processor.getTotalNumOutputChannels(), 2);
         processor.prepareToPlay (48000.0, 128);
+        settleChainOrder (processor);
 
         juce::Random random (3);
         for (int n : { 128, 7, 1000 })
@@ -781,8 +855,10 @@ TEST (ProcessorBlockTest, MonoInputFillsBothOutputs)
 
             processor.processBlock (buffer, midi);
 
-            expectChannelEquals (buffer, 0, input, 0);
-            expectChannelEquals (buffer, 1, input, 0);
+            // Channel 1 is cleared before processing and filled by the chain.
+            expectProcessedBlock (buffer, input, 0);
+            if (! Processor::isSingleProductBuild())
+                EXPECT_GT (buffer.getMagnitude (0, 0, n), 0.0f);
         }
     }
 }
@@ -796,18 +872,23 @@ TEST (ProcessorBlockTest, NonFiniteInputGivesASilentBlock)
         float value;
     };
 
+    // The last case lies at the very end of the block: in the amp designer the oversampler's
+    // delay carries it into the next block, which is then the silent one.
     const Case cases[] = {
         { "NaN in channel 0", 0, 0, std::numeric_limits<float>::quiet_NaN() },
         { "NaN in channel 1", 1, 100, std::numeric_limits<float>::quiet_NaN() },
-        { "infinity", 0, 255, std::numeric_limits<float>::infinity() },
         { "minus infinity", 1, 17, -std::numeric_limits<float>::infinity() },
+        { "infinity in the last sample", 0, 255, std::numeric_limits<float>::infinity() },
     };
+
+    constexpr int n = 256;
 
     for (const char* id : { "strovane", "transpose" })
     {
         const zarnel::test::ScopedBuildProduct build (id);
         Processor processor;
-        processor.prepareToPlay (48000.0, 256);
+        processor.prepareToPlay (48000.0, n);
+        settleChainOrder (processor);
         juce::Random random (5);
 
         for (const auto& c : cases)
@@ -816,45 +897,85 @@ TEST (ProcessorBlockTest, NonFiniteInputGivesASilentBlock)
             processor.inputPeak = 0.0f;
             processor.outputPeak = 0.0f;
 
-            juce::AudioBuffer<float> buffer (2, 256);
-            fillNoise (buffer, random);
-            buffer.setSample (c.channel, c.sample, c.value);
+            // The bad block, then three good ones.
+            std::vector<juce::AudioBuffer<float>> inputs, outputs;
             juce::MidiBuffer midi;
-            processor.processBlock (buffer, midi);
 
-            EXPECT_TRUE (allFinite (buffer));
-            EXPECT_EQ (buffer.getMagnitude (0, 256), 0.0f);
-            EXPECT_TRUE (std::isfinite (processor.outputPeak.load()));
-            EXPECT_EQ (processor.outputPeak.load(), 0.0f);
+            for (int block = 0; block < 4; ++block)
+            {
+                juce::AudioBuffer<float> buffer (2, n);
+                fillNoise (buffer, random);
+                if (block == 0)
+                    buffer.setSample (c.channel, c.sample, c.value);
 
-            // The next good block plays again.
-            juce::AudioBuffer<float> next (2, 256);
-            fillNoise (next, random);
-            const juce::AudioBuffer<float> input (next);
-            processor.processBlock (next, midi);
-            expectChannelEquals (next, 0, input, 0);
-            expectChannelEquals (next, 1, input, 1);
+                inputs.push_back (buffer);
+                processor.processBlock (buffer, midi);
+                outputs.push_back (buffer);
+
+                EXPECT_TRUE (allFinite (buffer)) << "block " << block;
+                EXPECT_TRUE (std::isfinite (processor.outputPeak.load()));
+            }
+
+            const bool wellInside = c.sample < n - 64;
+            const int silentBlock = outputs[0].getMagnitude (0, n) == 0.0f ? 0 : 1;
+
+            if (buildPassesThrough() || wellInside)
+                EXPECT_EQ (silentBlock, 0);
+
+            EXPECT_EQ (outputs[(size_t) silentBlock].getMagnitude (0, n), 0.0f);
+
+            // The blocks after the silent one play again.
+            for (int block = silentBlock + 1; block < 4; ++block)
+            {
+                SCOPED_TRACE ("block " + juce::String (block));
+
+                expectProcessedBlock (outputs[(size_t) block], inputs[(size_t) block], 1);
+                EXPECT_GT (outputs[(size_t) block].getMagnitude (0, 0, n), 1.0e-3f);
+            }
         }
     }
 }
 
 TEST (ProcessorBlockTest, PeakCellsTakeTheLargestMagnitude)
 {
-    const zarnel::test::ScopedBuildProduct build ("strovane");
-    Processor processor;
-    processor.prepareToPlay (48000.0, 64);
-    juce::MidiBuffer midi;
-
-    for (float peak : { 0.25f, 0.75f, 0.5f })
+    for (const char* id : { "strovane", "comp" })
     {
-        juce::AudioBuffer<float> buffer (2, 64);
-        buffer.clear();
-        buffer.setSample (0, 10, -peak);
-        processor.processBlock (buffer, midi);
-    }
+        SCOPED_TRACE (id);
+        const zarnel::test::ScopedBuildProduct build (id);
+        Processor processor;
+        processor.prepareToPlay (48000.0, 64);
+        settleChainOrder (processor);
+        processor.inputPeak = 0.0f;
+        processor.outputPeak = 0.0f;
+        juce::MidiBuffer midi;
+        float largestOutput = 0.0f;
 
-    EXPECT_FLOAT_EQ (processor.inputPeak.exchange (0.0f), 0.75f);
-    EXPECT_FLOAT_EQ (processor.outputPeak.exchange (0.0f), 0.75f);
+        for (float peak : { 0.25f, 0.75f, 0.5f })
+        {
+            juce::AudioBuffer<float> buffer (2, 64);
+            buffer.clear();
+            buffer.setSample (0, 10, -peak);
+            buffer.setSample (1, 20, 0.9f); // the cells measure channel 0 only
+            processor.processBlock (buffer, midi);
+            largestOutput = std::max (largestOutput, buffer.getMagnitude (0, 0, 64));
+        }
+
+        EXPECT_FLOAT_EQ (processor.inputPeak.exchange (0.0f), 0.75f);
+        EXPECT_GT (largestOutput, 0.0f);
+        EXPECT_FLOAT_EQ (processor.outputPeak.exchange (0.0f), largestOutput);
+
+        // The single product passes its input through.
+        if (buildPassesThrough())
+            EXPECT_FLOAT_EQ (largestOutput, 0.75f);
+
+        // An exchange to 0 starts the next measurement afresh.
+        juce::AudioBuffer<float> quiet (2, 64);
+        quiet.clear();
+        quiet.setSample (0, 3, 0.125f);
+        processor.processBlock (quiet, midi);
+        EXPECT_FLOAT_EQ (processor.inputPeak.load(), 0.125f);
+        EXPECT_FLOAT_EQ (processor.outputPeak.load(), quiet.getMagnitude (0, 0, 64));
+    }
 }
 
 //==============================================================================
@@ -958,6 +1079,7 @@ TEST (ProcessorBypassTest, TransposeBuildDelaysByTheReportedLatency)
         ASSERT_EQ (latency, processor.computeLatencySamples());
         ASSERT_EQ (latency, expectedTransposeLatency (48000.0, c.shift));
         ASSERT_GT (latency, 0);
+        settleChainOrder (processor);
 
         int total = 0;
         for (int n : c.sizes)
@@ -977,7 +1099,11 @@ TEST (ProcessorBypassTest, TransposeBuildDelaysByTheReportedLatency)
             {
                 for (int channel = 0; channel < 2; ++channel)
                 {
-                    // Processed blocks pass through for now; bypassed ones give the input L samples back.
+                    // Processed blocks pass through while the effect has no unit; bypassed ones
+                    // give the input L samples back.
+                    if (processed && ! buildPassesThrough())
+                        continue;
+
                     const float expected = processed ? input.getSample (channel, i)
                                                      : (i >= latency ? input.getSample (channel, i - latency) : 0.0f);
                     ASSERT_EQ (output[(size_t) channel][(size_t) i], expected)

@@ -311,6 +311,66 @@ TEST_P (HostTest, StateRoundTrip)
     EXPECT_FLOAT_EQ (second->getParameters()[0]->getValue(), before);
 }
 
+TEST_P (HostTest, SurvivesRandomTruncatedAndMutatedStateBlobs)
+{
+    auto instance = instantiate();
+    ASSERT_NE (instance, nullptr);
+    instance->prepareToPlay (48000.0, 256);
+
+    juce::MemoryBlock valid;
+    instance->getStateInformation (valid);
+    ASSERT_GT (valid.getSize(), 16u);
+
+    // 50 blobs per build, over 1000 per run of the 26 bundles.
+    std::mt19937 random ((unsigned) juce::String (GetParam().id).hashCode());
+    std::uniform_int_distribution<int> byte (0, 255);
+
+    for (int round = 0; round < 50; ++round)
+    {
+        juce::MemoryBlock blob;
+
+        switch (round % 3)
+        {
+            case 0: // random bytes of a random length
+            {
+                blob.setSize ((size_t) std::uniform_int_distribution<int> (0, 4096) (random));
+                for (size_t i = 0; i < blob.getSize(); ++i)
+                    blob[i] = (char) byte (random);
+                break;
+            }
+            case 1: // a real blob cut short
+                blob.append (valid.getData(), (size_t) std::uniform_int_distribution<int> (0, (int) valid.getSize() - 1) (random));
+                break;
+            default: // a real blob with some bytes changed
+            {
+                blob = valid;
+                for (int flips = std::uniform_int_distribution<int> (1, 16) (random); --flips >= 0;)
+                    blob[(size_t) std::uniform_int_distribution<int> (0, (int) blob.getSize() - 1) (random)] = (char) byte (random);
+                break;
+            }
+        }
+
+        instance->setStateInformation (blob.getData(), (int) blob.getSize());
+    }
+
+    // Still a working plug-in: a good state restores and the output stays finite.
+    instance->setStateInformation (valid.getData(), (int) valid.getSize());
+    juce::MemoryBlock again;
+    instance->getStateInformation (again);
+    EXPECT_EQ (again, valid);
+
+    juce::AudioBuffer<float> buffer (juce::jmax (instance->getTotalNumInputChannels(), instance->getTotalNumOutputChannels()), 256);
+    juce::MidiBuffer midi;
+    for (int block = 0; block < 8; ++block)
+    {
+        for (int channel = 0; channel < buffer.getNumChannels(); ++channel)
+            for (int i = 0; i < 256; ++i)
+                buffer.setSample (channel, i, 0.3f * (float) std::sin (0.05 * (block * 256 + i)));
+        instance->processBlock (buffer, midi);
+        ASSERT_TRUE (allFinite (buffer));
+    }
+}
+
 void PrintTo (const HostBuild& build, std::ostream* os)
 {
     *os << build.id;
