@@ -10,7 +10,11 @@
 #include <chrono>
 #include <initializer_list>
 #include <cmath>
+#include <cstdint>
+#include <string>
 #include <thread>
+#include <utility>
+#include <vector>
 
 namespace
 {
@@ -31,10 +35,15 @@ void fillGuitarLikeSignal (juce::AudioBuffer<float>& buffer, double& phase, doub
     }
 }
 
+using Setting = std::pair<std::string, float>;
+using BlockHook = void (*) (StrovaneAudioProcessor& processor, std::int64_t block);
+
 /** Renders one build at one rate and block size; quality < 0 keeps the build's default.
-    Every id in switchOn is set to 1 first. */
+    Every id in switchOn is set to 1 first, then every setting; everyBlock, when given, runs
+    before each timed block. */
 void renderBuild (benchmark::State& state, const char* productId, int quality, double rate, int block,
-                  std::initializer_list<const char*> switchOn = {})
+                  std::initializer_list<const char*> switchOn = {}, const std::vector<Setting>& settings = {},
+                  BlockHook everyBlock = nullptr)
 {
     const zarnel::test::ScopedBuildProduct product (productId);
     const juce::ScopedJuceInitialiser_GUI juce;
@@ -45,6 +54,9 @@ void renderBuild (benchmark::State& state, const char* productId, int quality, d
 
     for (auto* id : switchOn)
         setParameter (processor, id, 1.0f);
+
+    for (const auto& [id, value] : settings)
+        setParameter (processor, id.c_str(), value);
 
     processor.setRateAndBufferSizeDetails (rate, block);
     processor.prepareToPlay (rate, block);
@@ -66,11 +78,15 @@ void renderBuild (benchmark::State& state, const char* productId, int quality, d
     juce::AudioBuffer<float> source (2, (int) rate);
     fillGuitarLikeSignal (source, phase, rate);
     int readPosition = 0;
+    std::int64_t blockCount = 0;
 
     for (auto _ : state)
     {
         if (readPosition + block > source.getNumSamples())
             readPosition = 0;
+
+        if (everyBlock != nullptr)
+            everyBlock (processor, blockCount++);
 
         for (int channel = 0; channel < 2; ++channel)
             buffer.copyFrom (channel, 0, source, channel, readPosition, block);
@@ -98,6 +114,45 @@ void ampWithDelayAndReverb (benchmark::State& state)
 void singleProduct (benchmark::State& state, const char* productId)
 {
     renderBuild (state, productId, -1, 48000.0, (int) state.range (0));
+}
+
+/** The band equaliser's heaviest load: every band filtering, both passes at 48 dB/oct, every
+    band dynamic with a low threshold (its gain moves on every sub-block), compensation on. */
+std::vector<Setting> peqHeavySettings()
+{
+    std::vector<Setting> settings;
+    const float gains[] = { 0.0f, 4.0f, -5.0f, 6.0f, -3.0f, 5.0f, 0.0f };
+
+    for (int n = 1; n <= 7; ++n)
+    {
+        const auto band = "peq" + std::to_string (n);
+        settings.push_back ({ band + "Gain", gains[n - 1] });
+        settings.push_back ({ band + "Slope", 3.0f });
+        settings.push_back ({ band + "Dyn", 1.0f });
+        settings.push_back ({ band + "Thresh", -50.0f });
+        settings.push_back ({ band + "Range", -12.0f });
+        settings.push_back ({ band + "Attack", 1.0f });
+        settings.push_back ({ band + "Release", 50.0f });
+    }
+
+    settings.push_back ({ "peqAutoGain", 1.0f });
+    return settings;
+}
+
+void peqAllBandsDynamic (benchmark::State& state)
+{
+    renderBuild (state, "peq", -1, 48000.0, (int) state.range (0), {}, peqHeavySettings());
+}
+
+/** The same with band 4's gain knob sweeping -12..12 dB, a new value every block. */
+void peqGainMovingEveryBlock (benchmark::State& state)
+{
+    renderBuild (state, "peq", -1, 48000.0, (int) state.range (0), {}, peqHeavySettings(),
+                 [] (StrovaneAudioProcessor& processor, std::int64_t block)
+                 {
+                     const float position = (float) (block % 200) / 200.0f;
+                     setParameter (processor, "peq4Gain", -12.0f + 24.0f * std::abs (2.0f * position - 1.0f));
+                 });
 }
 
 /** The worst single block right after a pedal is switched on (its unit is reset on the audio
@@ -147,6 +202,9 @@ BENCHMARK_CAPTURE (singleProduct, delay, "delay")->Arg (32)->Arg (64)->Arg (96)-
 BENCHMARK_CAPTURE (singleProduct, reverb, "reverb")->Arg (32)->Arg (64)->Arg (96)->Arg (128)->Arg (512)->MinTime (0.2);
 BENCHMARK_CAPTURE (singleProduct, crush, "crush")->Arg (32)->Arg (64)->Arg (96)->Arg (128)->Arg (512)->MinTime (0.2);
 BENCHMARK_CAPTURE (singleProduct, lofi, "lofi")->Arg (32)->Arg (64)->Arg (96)->Arg (128)->Arg (512)->MinTime (0.2);
+BENCHMARK_CAPTURE (singleProduct, peq, "peq")->Arg (64)->MinTime (0.2);
+BENCHMARK (peqAllBandsDynamic)->Arg (32)->Arg (64)->Arg (128)->Arg (512)->MinTime (0.2);
+BENCHMARK (peqGainMovingEveryBlock)->Arg (64)->MinTime (0.2);
 
 BENCHMARK_CAPTURE (switchOnWorstBlock, delay, "delayOn")->Arg (64)->Iterations (20)->UseRealTime();
 BENCHMARK_CAPTURE (switchOnWorstBlock, reverb, "reverbOn")->Arg (64)->Iterations (20)->UseRealTime();

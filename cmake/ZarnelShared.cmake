@@ -6,6 +6,24 @@ set(ZARNEL_MANUFACTURER_CODE "Zarn")
 set(ZARNEL_VERSION "${PROJECT_VERSION}")
 set(ZARNEL_VST3_DIR "${CMAKE_BINARY_DIR}/vst3")
 
+# Sanitizer builds: "thread" (ThreadSanitizer) or "address" (AddressSanitizer with
+# UndefinedBehaviorSanitizer; undefined behaviour aborts so that it fails the test). The flags go
+# on every target from here on: the shared library, the tests, the host and the bundles it loads.
+set(ZARNEL_SANITIZE "" CACHE STRING "Sanitizer build: empty, \"thread\" or \"address\" (ASan+UBSan)")
+set_property(CACHE ZARNEL_SANITIZE PROPERTY STRINGS "" "thread" "address")
+if(ZARNEL_SANITIZE STREQUAL "thread")
+    set(ZARNEL_SANITIZE_FLAGS -fsanitize=thread)
+elseif(ZARNEL_SANITIZE STREQUAL "address")
+    set(ZARNEL_SANITIZE_FLAGS -fsanitize=address -fsanitize=undefined -fno-sanitize-recover=undefined)
+elseif(NOT ZARNEL_SANITIZE STREQUAL "")
+    message(FATAL_ERROR "ZARNEL_SANITIZE must be empty, \"thread\" or \"address\", not \"${ZARNEL_SANITIZE}\"")
+endif()
+if(ZARNEL_SANITIZE_FLAGS)
+    # Line tables and frame pointers give readable reports without the cost of full debug info.
+    add_compile_options(${ZARNEL_SANITIZE_FLAGS} -fno-omit-frame-pointer -g1)
+    add_link_options(${ZARNEL_SANITIZE_FLAGS})
+endif()
+
 file(GLOB ZARNEL_SHARED_SOURCES CONFIGURE_DEPENDS
     "${PROJECT_SOURCE_DIR}/core/*.cpp"
     "${PROJECT_SOURCE_DIR}/dsp/*.cpp"

@@ -95,6 +95,9 @@ void FxEngine::prepare (double newSampleRate, int maxBlockSize)
         slot.silentSamples = 0;
     }
 
+    for (auto& line : dryDelayLines)
+        line.clear();
+
     orderFading = false;
     orderGain = 1.0f;
 }
@@ -110,6 +113,9 @@ void FxEngine::reset()
         slot.active = false;
         slot.silentSamples = 0;
     }
+
+    for (auto& line : dryDelayLines)
+        line.clear();
 
     orderGain = 1.0f;
     orderFading = false;
@@ -352,9 +358,21 @@ void FxEngine::processUnit (UnitSlot& slot, int index, float* left, float* right
     }
 
     const bool tail = unit.hasTail();
+    const bool delayedDry = index == dryDelayIndex && dryDelayLines[0].getSize() > 0;
+
+    if (delayedDry)
+        delayDry (left, right, n);
 
     if (! enabled && slot.fade <= 0.0f && ! slot.active)
+    {
+        if (delayedDry)
+        {
+            std::copy (dryLeft.begin(), dryLeft.begin() + n, left);
+            std::copy (dryRight.begin(), dryRight.begin() + n, right);
+        }
+
         return;
+    }
 
     if (! slot.active)
         startSlot (slot);
@@ -364,8 +382,11 @@ void FxEngine::processUnit (UnitSlot& slot, int index, float* left, float* right
     const bool fading = slot.fade != target;
     const bool ringOut = tail && ! enabled && slot.fade <= 0.0f;
 
-    std::copy (left, left + n, dryLeft.begin());
-    std::copy (right, right + n, dryRight.begin());
+    if (! delayedDry)
+    {
+        std::copy (left, left + n, dryLeft.begin());
+        std::copy (right, right + n, dryRight.begin());
+    }
 
     if (ringOut)
     {
@@ -466,10 +487,10 @@ void FxEngine::setPeqListenBand (int band)
         unit->setListenBand (band);
 }
 
-const void* FxEngine::getGateMeters() const
+const zarnel::Roruz::MeterHistory* FxEngine::getGateMeters() const
 {
     auto* unit = getUnit (gateIndex);
-    return unit != nullptr ? unit->getState() : nullptr;
+    return unit != nullptr ? static_cast<const zarnel::Roruz::MeterHistory*> (unit->getState()) : nullptr;
 }
 
 FxEngine::Unit* FxEngine::getUnit (int catalogueIndex) const noexcept
@@ -502,6 +523,48 @@ bool FxEngine::isUnitActive (int catalogueIndex) const noexcept
 float FxEngine::getUnitFade (int catalogueIndex) const noexcept
 {
     return juce::isPositiveAndBelow (catalogueIndex, (int) slots.size()) ? slots[(size_t) catalogueIndex].fade : 0.0f;
+}
+
+//==============================================================================
+void FxEngine::prepareDryDelay (int maxDelaySamples)
+{
+    for (auto& line : dryDelayLines)
+        line.prepare (juce::jmax (0, maxDelaySamples) + (int) dryLeft.size());
+
+    dryDelaySamples = 0;
+}
+
+void FxEngine::setDryDelay (int catalogueIndex, int samples) noexcept
+{
+    if (catalogueIndex != dryDelayIndex)
+    {
+        for (auto& line : dryDelayLines)
+            line.clear();
+
+        dryDelayIndex = catalogueIndex;
+    }
+
+    // Every sample of a chunk must still be in the lines at its delay.
+    const int longest = dryDelayLines[0].getSize() - (int) dryLeft.size();
+    dryDelaySamples = juce::jlimit (0, juce::jmax (0, longest), samples);
+}
+
+void FxEngine::delayDry (const float* left, const float* right, int n) noexcept
+{
+    const float* inputs[2] = { left, right };
+    float* outputs[2] = { dryLeft.data(), dryRight.data() };
+
+    for (size_t channel = 0; channel < 2; ++channel)
+    {
+        auto& line = dryDelayLines[channel];
+
+        for (int i = 0; i < n; ++i)
+            line.write (inputs[channel][i]);
+
+        // After the writes, sample i of the chunk lies n - 1 - i samples back.
+        for (int i = 0; i < n; ++i)
+            outputs[channel][i] = line.read (dryDelaySamples + n - 1 - i);
+    }
 }
 
 } // namespace zarnel::fx

@@ -3,6 +3,8 @@
 #include <juce_audio_processors/juce_audio_processors.h>
 
 #include "core/EffectCatalogue.h"
+#include "dsp/DelayLine.h"
+#include "dsp/Roruz.h"
 
 #include <array>
 #include <atomic>
@@ -73,7 +75,7 @@ public:
     void setPeqSoloBand (int band);
     void setPeqListenBand (int band);
     /** The gate unit's meter history, or null when the engine has none. */
-    const void* getGateMeters() const;
+    const zarnel::Roruz::MeterHistory* getGateMeters() const;
 
     /** Position of the amp marker in the played order, and the entries it holds. */
     int getAmpPosition() const noexcept { return ampPosition; }
@@ -89,6 +91,16 @@ public:
     /** Whether a slot's unit is running, and where its enable crossfade stands. */
     bool isUnitActive (int catalogueIndex) const noexcept;
     float getUnitFade (int catalogueIndex) const noexcept;
+
+    /** Sizes the lines of the delayed dry path for delays of up to maxDelaySamples at the
+        prepared block size (message thread, after prepare, audio stopped). */
+    void prepareDryDelay (int maxDelaySamples);
+    /** Delays the dry signal of one unit by this many samples (limited to what the lines hold):
+        its pass-through while it is switched off and the dry side of its enable crossfade, so
+        that a unit whose output lags by the latency the host compensates stays aligned with it
+        either way. Another index (-1 for none) clears the lines. Audio thread, once per block. */
+    void setDryDelay (int catalogueIndex, int samples) noexcept;
+
     /** The lock that guards the published order; a caller holding it postpones the swap. */
     juce::SpinLock& getOrderLock() const noexcept { return orderLock; }
 
@@ -121,6 +133,7 @@ private:
     void computeUnitParams (UnitSlot& slot, int index, const float* frame) noexcept;
     static bool isModulated (const UnitSlot& slot, const float* modulationFrames, int frameCount) noexcept;
     void startSlot (UnitSlot& slot) noexcept;
+    void delayDry (const float* left, const float* right, int numSamples) noexcept;
 
     std::vector<UnitSlot> slots;
     double sampleRate = 44100.0;
@@ -139,6 +152,8 @@ private:
     bool orderFading = false;
     float orderFadeStep = 0.004f;
     int delayIndex = -1, peqIndex = -1, gateIndex = -1;
+    std::array<zarnel::DelayLine, 2> dryDelayLines;
+    int dryDelayIndex = -1, dryDelaySamples = 0;
 };
 
 /** A new unit for a catalogue id, or null for an id without one. */

@@ -3,7 +3,12 @@
 #include "core/FxAdapter.h"
 
 #include "dsp/BitCrusher.h"
+#include "dsp/Freeze.h"
+#include "dsp/Glitch.h"
+#include "dsp/Skellow.h"
 #include "dsp/TapeWear.h"
+
+#include <algorithm>
 
 namespace zarnel::fx
 {
@@ -17,6 +22,42 @@ void mapCrush (Pexlor& effect, const float* v, double)
     p.rate = v[1];
     p.tone = v[2];
     p.mix = v[3];
+    effect.setParams (p);
+}
+
+void mapRing (Skellow& effect, const float* v, double)
+{
+    Skellow::Params p;
+    p.mode = choiceIndex (v[0]);
+    p.freq = v[1];
+    p.feedback = v[2];
+    p.mix = v[3];
+    effect.setParams (p);
+}
+
+void mapFreeze (Freeze& effect, const float* v, double)
+{
+    Freeze::Params p;
+    p.hold = isOn (v[0]);
+    p.autoCapture = isOn (v[1]);
+    p.fadeMs = v[2];
+    p.level = v[3];
+    p.dry = v[4];
+    effect.setParams (p);
+}
+
+void mapGlitch (Glitch& effect, const float* v, double tempoBpm)
+{
+    // The only mapping that uses the tempo: the step length is a note value at this tempo.
+    effect.setTempo (std::clamp (tempoBpm, 20.0, 400.0));
+
+    Glitch::Params p;
+    p.stepBeats = (float) glitchSteps[std::clamp (choiceIndex (v[0]), 0, 3)].beats;
+    p.chance = v[1];
+    p.repeats = v[2];
+    p.reverse = v[3];
+    p.octave = v[4];
+    p.mix = v[5];
     effect.setParams (p);
 }
 
@@ -34,8 +75,11 @@ void mapLofi (Morvess& effect, const float* v, double)
 
 std::unique_ptr<FxEngine::Unit> createExperimentalUnit (const juce::String& catalogueId)
 {
-    if (catalogueId == "crush") return makeAdapter<Pexlor> (mapCrush);
-    if (catalogueId == "lofi")  return makeAdapter<Morvess> (mapLofi);
+    if (catalogueId == "crush")  return makeAdapter<Pexlor> (mapCrush);
+    if (catalogueId == "ring")   return makeAdapter<Skellow> (mapRing);
+    if (catalogueId == "freeze") return makeAdapter<Freeze> (mapFreeze);
+    if (catalogueId == "glitch") return makeAdapter<Glitch> (mapGlitch);
+    if (catalogueId == "lofi")   return makeAdapter<Morvess> (mapLofi);
     return {};
 }
 

@@ -1,12 +1,73 @@
-// Units of the effects peq.
+// Unit of the seven-band equaliser peq, the one effect with readouts, a solo and a listen band.
 
 #include "core/FxAdapter.h"
+
+#include "dsp/Farnish.h"
+
+#include <algorithm>
 
 namespace zarnel::fx
 {
 
-std::unique_ptr<FxEngine::Unit> createFarnishUnit (const juce::String&)
+namespace
 {
+constexpr int numBands = Farnish::numBands;
+
+/** A choice value as an index clamped to 0..highest. The value is limited first so that a wild
+    value cannot overflow the int conversion; inside the limits this is choiceIndex. */
+int clampedChoice (float v, int highest) noexcept
+{
+    const float limited = v > -1.0f ? (v < (float) highest + 1.0f ? v : (float) highest + 1.0f) : -1.0f;
+    return std::clamp (choiceIndex (limited), 0, highest);
+}
+
+void mapFarnish (Farnish& effect, const float* v, double)
+{
+    Farnish::Params p;
+
+    for (int i = 0; i < numBands; ++i)
+    {
+        auto& band = p.bands[i];
+        band.type = clampedChoice (v[4 * i], 7);
+        band.freqHz = v[4 * i + 1];
+        band.gainDb = v[4 * i + 2];
+        band.q = Farnish::qFromNormalised (band.type, std::clamp (v[4 * i + 3], 0.0f, 1.0f));
+        band.slope = clampedChoice (v[29 + i], 3);
+        band.dynamic = isOn (v[36 + 5 * i]);
+        band.thresholdDb = v[37 + 5 * i];
+        band.rangeDb = v[38 + 5 * i];
+        band.attackMs = v[39 + 5 * i];
+        band.releaseMs = v[40 + 5 * i];
+    }
+
+    p.outputDb = v[28];
+    p.channelMode = clampedChoice (v[71], 2);
+    p.autoGain = isOn (v[72]);
+    effect.setParams (p);
+}
+
+class FarnishUnit : public Adapter<Farnish>
+{
+public:
+    FarnishUnit() : Adapter<Farnish> (mapFarnish, false) {}
+
+    float getReadout (int index) const override
+    {
+        return (unsigned) index < (unsigned) numBands ? effect.getReadout (index) : 0.0f;
+    }
+
+    void setSoloBand (int band) override { effect.setSoloBand (band); }
+
+    void setListenBand (int band) override
+    {
+        effect.listenBand.store ((unsigned) band < (unsigned) numBands ? band : -1, std::memory_order_relaxed);
+    }
+};
+} // namespace
+
+std::unique_ptr<FxEngine::Unit> createFarnishUnit (const juce::String& catalogueId)
+{
+    if (catalogueId == "peq") return std::make_unique<FarnishUnit>();
     return {};
 }
 

@@ -110,6 +110,9 @@ void StrovaneAudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, juc
 {
     const juce::ScopedNoDenormals noDenormals;
 
+    if (healthLogEnabled)
+        healthLog.beginBlock();
+
     handleMidiControls (midi);
     midi.clear();
 
@@ -118,7 +121,7 @@ void StrovaneAudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, juc
     const int mainIn = getBusCount (true) > 0 ? getChannelCountOfBus (true, 0) : 0;
     const int totalOut = getTotalNumOutputChannels();
     const int numOut = juce::jmin (juce::jmax (1, totalOut), juce::jmin (channels, 2));
-    const bool playingTake = filePlayer.playing.load() && ! filePlayer.recordMode.load();
+    const bool playingTake = filePlayer.playing.load() && ! filePlayer.takeActive.load();
 
     samplePosition += n;
 
@@ -185,6 +188,9 @@ void StrovaneAudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, juc
         if (! spectrumPostSeen)
             analyseSpectrum (buffer.getReadPointer (0), mainIn > 1 && channels > 1 ? buffer.getReadPointer (1) : nullptr, n);
 
+        if (healthLogEnabled)
+            healthLog.measureStage (0, buffer.getReadPointer (0), n);
+
         if (! (trackIsFlat.load() && playingTake))
             renderChain (buffer, mainIn, numOut, keyLeft, keyRight);
 
@@ -199,6 +205,12 @@ void StrovaneAudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, juc
     }
 
     renderMetronome (buffer, numOut, n);
+
+    if (healthLogEnabled)
+    {
+        healthLog.measureStage (3, buffer.getReadPointer (0), n);
+        healthLog.endBlock (n);
+    }
 
     if (! buffer.hasBeenCleared())
         for (int channel = 2; channel < juce::jmin (channels, totalOut); ++channel)
@@ -233,6 +245,9 @@ void StrovaneAudioProcessor::renderTrackPath (juce::AudioBuffer<float>& buffer, 
     syncSpectrumSwitch();
     if (! spectrumPostSeen)
         analyseSpectrum (inputCopy.getReadPointer (0), c > 1 ? inputCopy.getReadPointer (1) : nullptr, n);
+
+    if (healthLogEnabled)
+        healthLog.measureStage (0, inputCopy.getReadPointer (0), n);
 
     const int mixChannels = juce::jmin (c, numOut);
 

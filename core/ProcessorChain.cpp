@@ -130,16 +130,6 @@ void StrovaneAudioProcessor::selectQuality() noexcept
         oversampler->reset();
 }
 
-double StrovaneAudioProcessor::currentTempo() const
-{
-    if (auto* playHead = getPlayHead())
-        if (const auto position = playHead->getPosition())
-            if (const auto bpm = position->getBpm())
-                return juce::jlimit (20.0, 400.0, *bpm);
-
-    return metronomeSettings.bpm.load();
-}
-
 void StrovaneAudioProcessor::renderChain (juce::AudioBuffer<float>& buffer, int mainIn, int numOut,
                                           const float* keyLeft, const float* keyRight) noexcept
 {
@@ -154,7 +144,9 @@ void StrovaneAudioProcessor::renderChain (juce::AudioBuffer<float>& buffer, int 
     lfo2.setParams (rawIndex (ampParams[pLfo2Shape], 0, 4), ampParams[pLfo2Rate]->load());
     envelope.setParams (ampParams[pEnvSens]->load(), ampParams[pEnvAttack]->load(), ampParams[pEnvRelease]->load());
 
-    fxEngine.setTempo (currentTempo());
+    fxEngine.setTempo (getEffectiveTempo());
+    // An effect heard alone keeps its dry signal behind the latency reported for it.
+    fxEngine.setDryDelay (productIndex.load(), getLatencySamples());
 
     const int count = juce::jmin (buffer.getNumChannels(), numOut);
     stereoInput = ! isTrackProcessor && mainIn >= 2 && count >= 2 && wrapperType != wrapperType_Standalone;
@@ -341,6 +333,9 @@ void StrovaneAudioProcessor::renderSubBlock (float* const channels[2], int numCh
             left[i] = (scratchLeft[(size_t) i] + scratchRight[(size_t) i]) * 0.5f;
     }
 
+    if (healthLogEnabled)
+        healthLog.measureStage (1, left, n);
+
     auto& chain = ampChains[(size_t) qualityIndex];
     auto* oversampler = oversamplers[(size_t) qualityIndex].get();
 
@@ -383,6 +378,9 @@ void StrovaneAudioProcessor::renderSubBlock (float* const channels[2], int numCh
     runBiquad (airShelf, left, n);
     runBiquad (lowCutFilter, left, n);
     runBiquad (highCutFilter, left, n);
+
+    if (healthLogEnabled)
+        healthLog.measureStage (2, left, n);
 
     float* right = numChannels >= 2 ? channels[1] : scratchRight.data();
     std::copy (left, left + n, right);

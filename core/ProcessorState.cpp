@@ -1,8 +1,9 @@
-// Host state, programs and the chain order of the processor.
+// Host state and the chain order of the processor.
 
 #include "core/StrovaneAudioProcessor.h"
 
 #include "core/StateIds.h"
+#include "core/UserPresets.h"
 #include "core/StaticTables.h"
 
 #include <cmath>
@@ -146,9 +147,11 @@ void StrovaneAudioProcessor::setStateInformation (const void* data, int sizeInBy
     if (data == nullptr || sizeInBytes <= 0)
         return;
 
-    const auto xml = getXmlFromBinary (data, sizeInBytes);
+    // The blob is parsed with the nesting guard of preset files, and its root must be exactly the
+    // tree's type: JUCE's tag comparison ignores case, which would give the state another type.
+    const auto xml = zarnel::readStateXml (data, sizeInBytes);
 
-    if (xml == nullptr || ! xml->hasTagName (parameters.state.getType().toString()))
+    if (xml == nullptr || xml->getTagName() != parameters.state.getType().toString())
         return;
 
     if (auto* element = xml->getChildByName (zarnel::stateIds::metronome))
@@ -204,26 +207,6 @@ void StrovaneAudioProcessor::setStateInformation (const void* data, int sizeInBy
 
     // The track plays its take as it is only when it was saved that way.
     trackIsFlat = track.isValid() && trackFlat;
-}
-
-//==============================================================================
-int StrovaneAudioProcessor::getNumPrograms()
-{
-    return 1;
-}
-
-int StrovaneAudioProcessor::getCurrentProgram()
-{
-    return currentProgram;
-}
-
-void StrovaneAudioProcessor::setCurrentProgram (int)
-{
-}
-
-const juce::String StrovaneAudioProcessor::getProgramName (int index)
-{
-    return index == 0 ? juce::String ("Init") : juce::String();
 }
 
 //==============================================================================

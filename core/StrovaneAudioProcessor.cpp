@@ -2,6 +2,7 @@
 
 #include "core/BuildIdentity.h"
 #include "core/ParameterLayout.h"
+#include "dsp/Transpose.h"
 #include "ui/StrovaneAudioProcessorEditor.h"
 
 #include <cmath>
@@ -180,6 +181,8 @@ void StrovaneAudioProcessor::prepareToPlay (double newSampleRate, int samplesPer
     lfo2.prepare (sampleRate);
     envelope.prepare (sampleRate);
     fxEngine.prepare (sampleRate, blockSize);
+    // The transpose at +24 semitones reports the longest latency of an effect heard alone.
+    fxEngine.prepareDryDelay (zarnel::Transpose::latencySamples (sampleRate, 24.0f));
 
     spectrumFifo.assign ((size_t) spectrumSize, 0.0f);
     spectrumFifoPos = 0;
@@ -272,10 +275,3 @@ int StrovaneAudioProcessor::getOversamplerLatency (int quality) const noexcept
     return juce::isPositiveAndBelow (quality, 3) ? oversamplerLatency[(size_t) quality].load() : 0;
 }
 
-StrovaneAudioProcessor::MetronomeSnapshot StrovaneAudioProcessor::getMetronomeSnapshot() const
-{
-    auto snapshot = metronomeSnapshot;
-    snapshot.currentBeat = metronome.currentBeat.load();
-    snapshot.countInDone = metronome.countInDone.load();
-    return snapshot;
-}

@@ -46,7 +46,7 @@ public:
     int getCurrentProgram() override;
     void setCurrentProgram (int index) override;
     const juce::String getProgramName (int index) override;
-    void changeProgramName (int, const juce::String&) override {}
+    void changeProgramName (int index, const juce::String& newName) override;
     void getStateInformation (juce::MemoryBlock& destData) override;
     void setStateInformation (const void* data, int sizeInBytes) override;
     bool isBusesLayoutSupported (const BusesLayout& layouts) const override;
@@ -102,9 +102,34 @@ public:
     void applyFxChainFromState();
 
     MetronomeSnapshot getMetronomeSnapshot() const;
+    /** The tempo the effects engine runs at: the host's, clamped to 20..400 BPM, when it gives
+        one, otherwise the metronome's. */
+    double getEffectiveTempo() const;
+
+    /** Copies the 96 spectrum bands (dB, −90..0); entries past the last band read −90. */
+    void getSpectrum (float* destination, int count) const;
+    /** Centre frequency of a spectrum band: 96 steps from 20 Hz to half the rate, logarithmic. */
+    static float spectrumBandFrequency (int band, double sampleRate);
+    /** The seven-band equaliser's soloed / listened band (−1 none), here and in the track processors. */
+    void setPeqSoloBand (int band);
+    void setPeqListenBand (int band);
+    /** True when the gate's sidechain input bus exists and carries channels. */
+    bool isSidechainConnected() const;
 
     /** The latency of the oversampler of a quality (0, 1, 2) in base-rate samples. */
     int getOversamplerLatency (int quality) const noexcept;
+
+    //==============================================================================
+    // User preset files (message thread)
+
+    /** Names the sound after the file (without extension) and writes it there as a preset;
+        an existing file is replaced only once the new one is completely written. */
+    bool savePresetFile (const juce::File& file);
+    /** Replaces the sound being edited with a preset file, then loads its impulse response and
+        chain. False, with nothing changed, for a file that is not a sound of this processor. */
+    bool loadPresetFile (const juce::File& file);
+    /** The state's "presetName", "Init" when none is set. */
+    juce::String getPresetName() const;
 
     //==============================================================================
     // Live and track sounds
@@ -244,7 +269,10 @@ public:
     zarnel::FilePlayer filePlayer;
 
 private:
-    MetronomeSnapshot metronomeSnapshot;
+    // What the metronome runs at, published by each block for the interface.
+    std::atomic<double> publishedTempo { 120.0 };
+    std::atomic<int> publishedBeatsPerBar { 4 }, publishedNoteValue { 4 };
+    std::atomic<bool> publishedFollowingHost { false };
 
 public:
     std::shared_ptr<zarnel::controls::Bindings> bindings;
@@ -335,7 +363,6 @@ private:
     void updateToneFilters (const float* lastFrame) noexcept;
     void selectQuality() noexcept;
     void resetChainState() noexcept;
-    double currentTempo() const;
 
     // Practice tools and analysis inside the block callback.
     void handleMidiControls (const juce::MidiBuffer& midi) noexcept;

@@ -4,6 +4,7 @@
 #include "core/EffectCatalogue.h"
 #include "core/ParameterLayout.h"
 #include "core/StrovaneAudioProcessor.h"
+#include "core/UserPresets.h"
 #include "tests/support/TestBuildIdentity.h"
 
 #include <gtest/gtest.h>
@@ -843,8 +844,9 @@ TEST (StateFuzzTest, DamagedBlobsNeverCrashAndForeignOnesChangeNothing)
         }
 
         const auto before = saveState (processor);
-        const auto unwrapped = juce::AudioProcessor::getXmlFromBinary (blob.getData(), (int) blob.getSize());
-        const bool isState = unwrapped != nullptr && unwrapped->hasTagName ("PARAMS");
+        // A state is a blob that unwraps, passes the reader's shape checks and has the root "PARAMS".
+        const auto unwrapped = zarnel::readStateXml (blob.getData(), (int) blob.getSize());
+        const bool isState = unwrapped != nullptr && unwrapped->getTagName() == "PARAMS";
 
         processor.setStateInformation (blob.getData(), (int) blob.getSize());
 

@@ -924,13 +924,15 @@ TEST (ProcessorBlockTest, NonFiniteInputGivesASilentBlock)
 
             EXPECT_EQ (outputs[(size_t) silentBlock].getMagnitude (0, n), 0.0f);
 
-            // The blocks after the silent one play again.
+            // The blocks after the silent one play again, once the reported latency (which the
+            // reset emptied) has passed.
             for (int block = silentBlock + 1; block < 4; ++block)
             {
                 SCOPED_TRACE ("block " + juce::String (block));
 
                 expectProcessedBlock (outputs[(size_t) block], inputs[(size_t) block], 1);
-                EXPECT_GT (outputs[(size_t) block].getMagnitude (0, 0, n), 1.0e-3f);
+                if ((block - silentBlock) * n > processor.getLatencySamples())
+                    EXPECT_GT (outputs[(size_t) block].getMagnitude (0, 0, n), 1.0e-3f);
             }
         }
     }

@@ -3,44 +3,147 @@
 #include <juce_audio_formats/juce_audio_formats.h>
 
 #include <atomic>
+#include <memory>
 #include <vector>
 
 namespace zarnel
 {
 
-/** The track player: plays, loops and records takes. Clips arrive with the loader; until then
-    the player holds no clip and leaves every block untouched. */
+/** The track player. It holds the current clip (a loaded audio file or a recorded take) and, on
+    the audio thread, plays it into the processor's buffer at a chosen speed with an optional
+    loop, records a take of the dry input after an optional count-in, and keeps two overviews
+    of the clip per 256-sample stretch: the dry level and the processed output level.
+
+    The message thread changes clips through a hand-over: it withdraws the published clip
+    pointer, waits while an audio-thread call is inside the player, changes the clips and
+    publishes again. The audio thread takes no lock and allocates nothing. */
 class FilePlayer
 {
 public:
-    FilePlayer();
+    /** One clip: mono samples at their own rate and the two overviews. While a clip is live
+        the audio thread writes the take's samples, the overviews and numPeaks, and the views
+        read them as plain floats: what they paint may be a block old. */
+    struct Clip
+    {
+        juce::File file;
+        juce::AudioBuffer<float> buffer;
+        double sampleRate = 44100.0;
+        /** Valid overview entries; raised by the audio thread while a take records. */
+        std::atomic<int> numPeaks { 0 };
+        /** Per 256 samples, the largest magnitude of the clip's samples. */
+        std::vector<float> inputPeaks;
+        /** Per 256 samples, the largest magnitude of the processed output while that stretch
+            last played or was recorded. */
+        std::vector<float> outputPeaks;
+    };
 
-    /** Discards a take in progress and sizes the per-sample bucket map (message thread). */
+    /** Samples per overview entry. */
+    static constexpr int samplesPerPeak = 256;
+
+    FilePlayer();
+    ~FilePlayer();
+
+    //==============================================================================
+    // Processor side
+
+    /** Discards a take in progress, stores the rate and sizes the per-sample bucket map to
+        max(4096, blockSize) entries. Called while no block runs. */
     void prepare (double sampleRate, int blockSize);
 
-    /** Writes the clip into the buffer; false, with the buffer untouched, when nothing plays. */
+    /** Writes the clip into channel 0 and copies it to channels 1 .. numInputChannels - 1;
+        false, with the buffer untouched, without a clip, in record mode or while stopped
+        (a pending seek is taken first). */
     bool renderPlayback (juce::AudioBuffer<float>& buffer, int numInputChannels, int numSamples) noexcept;
 
-    /** Appends input to the take while recording; reads the samples only. */
-    void captureInput (const float* samples, int numSamples) noexcept;
+    /** Runs the count-in down and appends the dry input to the take while it records. */
+    void captureInput (const float* input, int numSamples) noexcept;
 
-    /** Raises the output peaks of the clip's buckets played by the last renderPlayback. */
+    /** Raises the output peaks of the stretches that the current block played or recorded. */
     void updateOutputPeaks (const juce::AudioBuffer<float>& buffer, int numChannels, int numSamples) noexcept;
 
-    std::atomic<bool> playing { false };
-    std::atomic<bool> recordMode { false };
+    //==============================================================================
+    // Message-thread side
+
+    /** Installs a clip, or none; ends record mode without keeping the take. The loop range,
+        looping and speed are kept. */
+    void setClip (std::unique_ptr<Clip> newClip);
+
+    /** Enters record mode with a ten-minute take; "" or "Not enough memory to record". */
+    juce::String armRecording();
+    void disarmRecording();
+    /** Starts recording, after a count-in of that many bars when it is above 0. */
+    void startTake (int bars, double bpm, int beatsPerBar, int noteValue);
+    /** Keeps what was recorded, or discards an empty take. */
+    void stopTake();
+    /** Turns the take into an ordinary clip of its recorded length. */
+    void keepTake();
+    /** Drops the take and gives back the clip kept aside when recording was armed. */
+    void discardTake();
+
+    void setLoopRange (double startSeconds, double endSeconds);
+    double getLoopStart() const;
+    double getLoopEnd() const;
+
+    void setPosition (double seconds);
+    double getPosition() const;
+    double getLength() const;
+
+    /** The count-in beat to show (counting down within each bar), 0 unless a count-in runs. */
+    int getCountInBeat() const;
+
+    /** Samples of a count-in; 0 when bars, rate or tempo is not positive. */
+    static int countInSamples (double sampleRate, double bpm, int beatsPerBar, int noteValue, int bars);
+
+    /** The current clip (message thread), or null. */
+    const Clip* getClip() const noexcept { return clip.get(); }
+    bool hasClip() const noexcept { return clip != nullptr; }
 
     double getSampleRate() const noexcept { return sampleRate; }
-    double getSpeed() const noexcept { return speed; }
-    size_t getBucketMapSize() const noexcept { return bucketMap.size(); }
+    size_t getBucketMapSize() const noexcept { return bucketOfSample.size(); }
+
+    //==============================================================================
+    /** JUCE's basic formats, registered at construction; the panel asks it for its wildcard. */
+    juce::AudioFormatManager formatManager;
+
+    std::atomic<bool> playing { false };
+    std::atomic<float> speed { 1.0f };
+    std::atomic<bool> looping { false };
+    /** Recording is engaged: armed, counting in or recording. */
+    std::atomic<bool> armed { false };
+    /** Input samples are being written into the take. */
+    std::atomic<bool> capturing { false };
+    /** Record mode: the current clip is a take. */
+    std::atomic<bool> takeActive { false };
+    /** The take reached its capacity and waits to be kept. */
+    std::atomic<bool> takeFull { false };
+    std::atomic<int> countInRemaining { 0 };
 
 private:
-    juce::AudioFormatManager formatManager;
+    template <typename Change>
+    void handOver (Change&& change);
+
+    std::unique_ptr<Clip> makeTakeClip() const;
+    int samplesOf (const Clip* c) const noexcept { return c != nullptr ? c->buffer.getNumSamples() : 0; }
+
+    std::unique_ptr<Clip> clip;
+    std::unique_ptr<Clip> keptClip;
+    std::atomic<Clip*> liveClip { nullptr };
+    std::atomic<bool> audioBusy { false };
+
+    std::atomic<double> loopStart { 0.0 }, loopEnd { 1.0 };
+    std::atomic<double> seekRequest { -1.0 };
+    std::atomic<double> position { 0.0 };
+    std::atomic<int> recordedLength { 0 };
+
+    int samplesPerBeat = 0;
+    int beatsPerBar = 4;
+    int capacity = 0;
+
+    double playhead = 0.0;
     double sampleRate = 44100.0;
-    double speed = 1.0;
-    double loopStart = 0.0, loopEnd = 1.0, position = 0.0;
-    std::vector<int> bucketMap;
-    bool renderedLastBlock = false;
+    std::vector<int> bucketOfSample;
+    int bucketCount = 0;
+    std::atomic<int> lastBucket { -1 };
 };
 
 } // namespace zarnel

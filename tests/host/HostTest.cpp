@@ -4,6 +4,9 @@
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
+#include <pluginterfaces/vst/ivstcomponent.h>
+#include <pluginterfaces/vst/ivstunits.h>
+
 #include "HostBuilds.h"
 
 #include <cmath>
@@ -72,6 +75,20 @@ bool isMidiControllerParameter (juce::AudioProcessorParameter& parameter)
     return parameter.getName (64).startsWith ("MIDI CC ");
 }
 
+/** The program-change parameter that JUCE's wrapper adds for a plug-in with several programs. */
+bool isProgramParameter (juce::AudioProcessorParameter& parameter)
+{
+    constexpr juce::uint32 wrapperProgramId = 0x70727374; // 'prst'
+    auto* withId = dynamic_cast<juce::HostedAudioProcessorParameter*> (&parameter);
+    return withId != nullptr && withId->getParameterID() == juce::String (wrapperProgramId);
+}
+
+/** Parameters the wrapper adds, which are no parameters of the processor. */
+bool isAddedByTheWrapper (juce::AudioProcessorParameter& parameter)
+{
+    return isMidiControllerParameter (parameter) || isProgramParameter (parameter);
+}
+
 bool allFinite (const juce::AudioBuffer<float>& buffer)
 {
     for (int channel = 0; channel < buffer.getNumChannels(); ++channel)
@@ -137,7 +154,7 @@ TEST_P (HostTest, ExposesExactlyTheParametersOfItsBuild)
 
     for (auto* parameter : instance->getParameters())
     {
-        if (parameter == bypass || isMidiControllerParameter (*parameter))
+        if (parameter == bypass || isAddedByTheWrapper (*parameter))
             continue;
 
         auto* withId = dynamic_cast<juce::HostedAudioProcessorParameter*> (parameter);
@@ -263,7 +280,7 @@ TEST_P (HostTest, StateRoundTrip)
     std::uniform_real_distribution<float> unit (0.0f, 1.0f);
 
     for (auto* parameter : first->getParameters())
-        if (parameter != first->getBypassParameter() && ! isMidiControllerParameter (*parameter))
+        if (parameter != first->getBypassParameter() && ! isAddedByTheWrapper (*parameter))
             parameter->setValueNotifyingHost (unit (random));
 
     juce::MemoryBlock state;
@@ -288,7 +305,7 @@ TEST_P (HostTest, StateRoundTrip)
     int moved = 0, compared = 0;
     for (auto* parameter : second->getParameters())
     {
-        if (parameter == second->getBypassParameter() || isMidiControllerParameter (*parameter))
+        if (parameter == second->getBypassParameter() || isAddedByTheWrapper (*parameter))
             continue;
 
         auto* withId = dynamic_cast<juce::HostedAudioProcessorParameter*> (parameter);
@@ -368,6 +385,64 @@ TEST_P (HostTest, SurvivesRandomTruncatedAndMutatedStateBlobs)
                 buffer.setSample (channel, i, 0.3f * (float) std::sin (0.05 * (block * 256 + i)));
         instance->processBlock (buffer, midi);
         ASSERT_TRUE (allFinite (buffer));
+    }
+}
+
+TEST_P (HostTest, ListsItsProgramsByName)
+{
+    auto instance = instantiate();
+    ASSERT_NE (instance, nullptr);
+
+    const bool ampDesigner = juce::String (GetParam().id) == "strovane";
+    const int expectedPrograms = ampDesigner ? 31 : 1;
+
+    // The program list as every VST3 host reads it, from the plug-in's unit information.
+    struct ComponentFinder : juce::ExtensionsVisitor
+    {
+        void visitVST3Client (const VST3Client& client) override { component = client.getIComponentPtr(); }
+        Steinberg::Vst::IComponent* component = nullptr;
+    } finder;
+
+    instance->getExtensions (finder);
+    auto* component = finder.component;
+    ASSERT_NE (component, nullptr);
+
+    Steinberg::Vst::IUnitInfo* units = nullptr;
+    ASSERT_EQ (component->queryInterface (Steinberg::Vst::IUnitInfo_iid, reinterpret_cast<void**> (&units)),
+               Steinberg::kResultOk);
+    ASSERT_NE (units, nullptr);
+    ASSERT_EQ (units->getProgramListCount(), 1);
+
+    Steinberg::Vst::ProgramListInfo list {};
+    ASSERT_EQ (units->getProgramListInfo (0, list), Steinberg::kResultOk);
+    EXPECT_EQ (list.programCount, expectedPrograms);
+
+    juce::StringArray names;
+    for (Steinberg::int32 index = 0; index < list.programCount; ++index)
+    {
+        Steinberg::Vst::String128 name {};
+        EXPECT_EQ (units->getProgramName (list.id, index, name), Steinberg::kResultOk) << index;
+        names.add (juce::String (juce::CharPointer_UTF16 (reinterpret_cast<const juce::CharPointer_UTF16::CharType*> (name))));
+        EXPECT_TRUE (names[index].isNotEmpty()) << index;
+    }
+
+    units->release();
+
+    if (ampDesigner)
+    {
+        // JUCE's host offers the same list through its program-change parameter.
+        EXPECT_EQ (names[0], "Init");
+        ASSERT_EQ (instance->getNumPrograms(), expectedPrograms);
+        for (int index = 0; index < expectedPrograms; ++index)
+            EXPECT_EQ (instance->getProgramName (index), names[index]) << index;
+    }
+    else
+    {
+        // One program, named after the product; with a single program the plug-in has no
+        // program-change parameter, so JUCE's host lists none.
+        ASSERT_EQ (names.size(), 1);
+        EXPECT_EQ (names[0], juce::String (GetParam().name));
+        EXPECT_EQ (instance->getNumPrograms(), 0);
     }
 }
 

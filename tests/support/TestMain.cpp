@@ -6,13 +6,16 @@
 #include <juce_events/juce_events.h>
 
 #include <cstdlib>
+#include <unistd.h>
 
 int main (int argc, char** argv)
 {
     const auto home = juce::File::getSpecialLocation (juce::File::tempDirectory)
-                          .getChildFile ("zarnel-test-home-" + juce::String (juce::Time::currentTimeMillis()));
+                          .getNonexistentChildFile ("zarnel-test-home-" + juce::String ((int) getpid()), {}, false);
     home.createDirectory();
     setenv ("HOME", home.getFullPathName().toRawUTF8(), 1);
+    unsetenv ("XDG_CONFIG_HOME");
+    unsetenv ("XDG_DATA_HOME");
 
     ::testing::InitGoogleTest (&argc, argv);
     int result = 0;

@@ -1,0 +1,64 @@
+// Host state blobs that would hurt the XML reader or pass for a sound by case alone.
+
+#include "core/StrovaneAudioProcessor.h"
+
+#include <gtest/gtest.h>
+
+namespace
+{
+/** Wraps a text as juce::AudioProcessor::copyXmlToBinary does. */
+juce::MemoryBlock wrapText (const juce::String& text)
+{
+    juce::MemoryBlock block;
+    juce::MemoryOutputStream out (block, false);
+    out.writeInt (0x21324356);
+    out.writeInt ((int) text.getNumBytesAsUTF8());
+    out.write (text.toRawUTF8(), text.getNumBytesAsUTF8());
+    out.writeByte (0);
+    return block;
+}
+
+float inputGain (StrovaneAudioProcessor& processor)
+{
+    return processor.parameters.getRawParameterValue ("input")->load();
+}
+
+TEST (ProcessorStateGuardTest, DeeplyNestedBlobIsRefusedWithoutExhaustingTheStack)
+{
+    StrovaneAudioProcessor processor;
+    processor.parameters.getParameter ("input")->setValueNotifyingHost (0.8f);
+    const float before = inputGain (processor);
+
+    juce::String text ("<PARAMS>");
+    for (int i = 0; i < 300000; ++i)
+        text << "<a>";
+
+    const auto blob = wrapText (text);
+    processor.setStateInformation (blob.getData(), (int) blob.getSize());
+    EXPECT_EQ (inputGain (processor), before);
+}
+
+TEST (ProcessorStateGuardTest, RootMustBeTheTreeTypeExactly)
+{
+    StrovaneAudioProcessor source;
+    source.parameters.getParameter ("input")->setValueNotifyingHost (0.9f);
+    juce::MemoryBlock state;
+    source.getStateInformation (state);
+
+    auto xml = juce::AudioProcessor::getXmlFromBinary (state.getData(), (int) state.getSize());
+    ASSERT_NE (xml, nullptr);
+
+    StrovaneAudioProcessor target;
+    const float before = inputGain (target);
+
+    xml->setTagName ("params");
+    const auto lowerCase = wrapText (xml->toString (juce::XmlElement::TextFormat().singleLine()));
+    target.setStateInformation (lowerCase.getData(), (int) lowerCase.getSize());
+    EXPECT_EQ (inputGain (target), before) << "a root that differs only in case is not a sound";
+
+    target.setStateInformation (state.getData(), (int) state.getSize());
+    EXPECT_EQ (inputGain (target), inputGain (source)) << "the real blob still restores";
+    EXPECT_EQ (target.parameters.state.getType().toString(), "PARAMS");
+}
+
+} // namespace
