@@ -3,6 +3,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include "core/EffectCatalogue.h"
 #include "core/StrovaneAudioProcessor.h"
 #include "tests/support/TestBuildIdentity.h"
 
@@ -111,9 +112,100 @@ void ampWithDelayAndReverb (benchmark::State& state)
     renderBuild (state, "strovane", (int) state.range (0), 48000.0, (int) state.range (1), { "delayOn", "reverbOn" });
 }
 
-void singleProduct (benchmark::State& state, const char* productId)
+/** The enable switch of the effect a single-product build runs ("eq3" runs the band equaliser). */
+const char* enableIdOf (const std::string& productId)
 {
-    renderBuild (state, productId, -1, 48000.0, (int) state.range (0));
+    const int index = zarnel::fx::findEffectIndex (productId == "eq3" ? juce::String ("peq") : juce::String (productId));
+    return index >= 0 ? zarnel::fx::getEffectCatalogue()[(size_t) index].enableParamId : "";
+}
+
+/** A single-product build with its effect switched on, at its default settings. */
+void singleProduct (benchmark::State& state, const std::string& productId)
+{
+    renderBuild (state, productId.c_str(), -1, 48000.0, (int) state.range (0), { enableIdOf (productId) });
+}
+
+/** The share of its own duration that the slowest single block took, over two seconds of a
+    build with its effect on; everyBlock may move a control (a retrigger, a new step). */
+void worstBlock (benchmark::State& state, const std::string& productId, BlockHook everyBlock)
+{
+    const zarnel::test::ScopedBuildProduct product (productId);
+    const juce::ScopedJuceInitialiser_GUI juce;
+    constexpr double rate = 48000.0;
+    const int block = (int) state.range (0);
+
+    StrovaneAudioProcessor processor;
+    setParameter (processor, enableIdOf (productId), 1.0f);
+    processor.setRateAndBufferSizeDetails (rate, block);
+    processor.prepareToPlay (rate, block);
+
+    juce::AudioBuffer<float> buffer (2, block);
+    juce::MidiBuffer midi;
+    double phase = 0.0, worst = 0.0;
+    std::int64_t count = 0;
+
+    for (auto _ : state)
+    {
+        for (int i = 0; i < (int) (2.0 * rate / block); ++i)
+        {
+            if (everyBlock != nullptr)
+                everyBlock (processor, count++);
+            fillGuitarLikeSignal (buffer, phase, rate);
+            const auto start = std::chrono::steady_clock::now();
+            processor.processBlock (buffer, midi);
+            const auto seconds = std::chrono::duration<double> (std::chrono::steady_clock::now() - start).count();
+            worst = std::max (worst, seconds / (block / rate));
+        }
+    }
+
+    state.counters["worst_block_share"] = worst;
+}
+
+/** The amp designer's default sound with the metronome clicking and the tuner listening. */
+void ampWithPracticeTools (benchmark::State& state)
+{
+    renderBuild (state, "strovane", (int) state.range (0), 48000.0, (int) state.range (1), {}, {},
+                 [] (StrovaneAudioProcessor& processor, std::int64_t block)
+                 {
+                     if (block == 0)
+                     {
+                         processor.metronomeSettings.running.store (true);
+                         processor.tunerOn.store (true);
+                     }
+                 });
+}
+
+/** What the spectrum tap adds per second of audio: one windowed 1024-point transform per 1024
+    samples and the 96 band peaks, as the processor computes them. */
+void spectrumAnalysisCost (benchmark::State& state)
+{
+    juce::dsp::FFT fft (10);
+    juce::dsp::WindowingFunction<float> window (1024, juce::dsp::WindowingFunction<float>::hann, true);
+    std::vector<float> work (2048, 0.0f);
+    juce::Random random (3);
+
+    for (auto _ : state)
+    {
+        for (int i = 0; i < 1024; ++i)
+            work[(size_t) i] = random.nextFloat() - 0.5f;
+        std::fill (work.begin() + 1024, work.end(), 0.0f);
+        window.multiplyWithWindowingTable (work.data(), 1024);
+        fft.performFrequencyOnlyForwardTransform (work.data());
+
+        float levels = 0.0f;
+        for (int band = 0; band < 96; ++band)
+        {
+            const int first = 1 + band * 5, last = first + 4;
+            float peak = 0.0f;
+            for (int bin = first; bin <= juce::jmin (last, 511); ++bin)
+                peak = std::max (peak, work[(size_t) bin]);
+            levels += 20.0f * std::log10 (peak + 1e-12f);
+        }
+        benchmark::DoNotOptimize (levels);
+    }
+
+    const double audioSeconds = (double) state.iterations() * 1024.0 / 48000.0;
+    state.counters["realtime_x"] = benchmark::Counter (audioSeconds, benchmark::Counter::kIsRate);
 }
 
 /** The band equaliser's heaviest load: every band filtering, both passes at 48 dB/oct, every
@@ -198,11 +290,12 @@ BENCHMARK (ampWithDelayAndReverb)
     ->ArgsProduct ({ { 1, 2 }, { 32, 64, 96, 128, 512 } })
     ->MinTime (0.2);
 
-BENCHMARK_CAPTURE (singleProduct, delay, "delay")->Arg (32)->Arg (64)->Arg (96)->Arg (128)->Arg (512)->MinTime (0.2);
-BENCHMARK_CAPTURE (singleProduct, reverb, "reverb")->Arg (32)->Arg (64)->Arg (96)->Arg (128)->Arg (512)->MinTime (0.2);
-BENCHMARK_CAPTURE (singleProduct, crush, "crush")->Arg (32)->Arg (64)->Arg (96)->Arg (128)->Arg (512)->MinTime (0.2);
-BENCHMARK_CAPTURE (singleProduct, lofi, "lofi")->Arg (32)->Arg (64)->Arg (96)->Arg (128)->Arg (512)->MinTime (0.2);
-BENCHMARK_CAPTURE (singleProduct, peq, "peq")->Arg (64)->MinTime (0.2);
+BENCHMARK (ampWithPracticeTools)
+    ->ArgNames ({ "quality", "block" })
+    ->ArgsProduct ({ { 1, 2 }, { 64 } })
+    ->MinTime (0.3);
+BENCHMARK (spectrumAnalysisCost)->MinTime (0.2);
+
 BENCHMARK (peqAllBandsDynamic)->Arg (32)->Arg (64)->Arg (128)->Arg (512)->MinTime (0.2);
 BENCHMARK (peqGainMovingEveryBlock)->Arg (64)->MinTime (0.2);
 
@@ -215,4 +308,61 @@ BENCHMARK (ampDesigner)
     ->ArgsProduct ({ { 0, 1, 2 }, { 44100, 48000, 96000 }, { 32, 64, 96, 128, 256, 512, 1024 } })
     ->MinTime (0.2);
 
-BENCHMARK_MAIN();
+int main (int argc, char** argv)
+{
+    // Every build: the standalone and the amp designer at their default quality, and each
+    // single-product build with its effect on.
+    const char* const builds[] = { "hub", "strovane", "comp", "crush", "roruz", "eq", "lofi", "phaser", "delay",
+                                   "swell", "talk", "chorus", "harm", "od", "octave", "flanger", "reverb",
+                                   "transpose", "eq3", "wah", "glitch", "ring", "peq", "trem", "freeze",
+                                   "fuzz", "vibe" };
+
+    for (const std::string build : builds)
+    {
+        auto* benchmark = benchmark::RegisterBenchmark (("singleProduct/" + build).c_str(),
+                                                        [build] (benchmark::State& state) { singleProduct (state, build); });
+        for (int block : { 32, 64, 96, 128, 512 })
+            benchmark->Arg (block);
+        benchmark->MinTime (0.2);
+    }
+
+    // Worst single blocks of the effects whose cost comes in bursts.
+    const std::pair<const char*, BlockHook> bursts[] = {
+        { "harm", nullptr },
+        { "transpose", nullptr },
+        { "glitch", nullptr },
+        { "freeze", [] (StrovaneAudioProcessor& processor, std::int64_t block)
+          {
+              // A new capture every quarter second, each while the previous copy still runs.
+              if (block % 188 == 0)
+                  setParameter (processor, "freezeHold", (block / 188) % 2 == 0 ? 1.0f : 0.0f);
+          } },
+    };
+
+    for (const auto& [build, hook] : bursts)
+    {
+        const std::string id (build);
+        const BlockHook everyBlock = hook;
+        benchmark::RegisterBenchmark (("worstBlock/" + id).c_str(),
+                                      [id, everyBlock] (benchmark::State& state) { worstBlock (state, id, everyBlock); })
+            ->Arg (64)
+            ->Iterations (3)
+            ->UseRealTime();
+    }
+
+    benchmark::RegisterBenchmark ("worstBlock/tuner", [] (benchmark::State& state)
+                                  {
+                                      worstBlock (state, "strovane", [] (StrovaneAudioProcessor& processor, std::int64_t)
+                                                  { processor.tunerOn.store (true); });
+                                  })
+        ->Arg (64)
+        ->Iterations (3)
+        ->UseRealTime();
+
+    benchmark::Initialize (&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments (argc, argv))
+        return 1;
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

@@ -5,7 +5,9 @@
 //   latency <rate> <samples>
 //   tail <seconds>
 //   inputs <bus count>
+//   enable <id>          the enable switch of the effect a single-product build runs
 
+#include "core/EffectCatalogue.h"
 #include "core/StrovaneAudioProcessor.h"
 #include "tests/support/TestBuildIdentity.h"
 
@@ -45,5 +47,12 @@ int main (int argc, char** argv)
 
     std::cout << "tail " << processor.getTailLengthSeconds() << "\n";
     std::cout << "inputs " << processor.getBusCount (true) << "\n";
+
+    if (StrovaneAudioProcessor::isSingleProductBuild())
+    {
+        const int index = zarnel::fx::findEffectIndex (StrovaneAudioProcessor::getEngineProductId());
+        if (index >= 0)
+            std::cout << "enable " << zarnel::fx::getEffectCatalogue()[(size_t) index].enableParamId << "\n";
+    }
     return 0;
 }

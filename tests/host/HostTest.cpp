@@ -9,7 +9,9 @@
 
 #include "HostBuilds.h"
 
+#include <algorithm>
 #include <cmath>
+#include <limits>
 #include <map>
 #include <random>
 
@@ -30,6 +32,7 @@ struct Expected
     std::map<int, int> latencyByRate;
     double tail = 0.0;
     int inputBuses = 0;
+    juce::String enableId; // empty in the standalone and the amp designer
 };
 
 Expected describe (const juce::String& productId)
@@ -60,6 +63,8 @@ Expected describe (const juce::String& productId)
             expected.tail = tokens[1].getDoubleValue();
         else if (tokens[0] == "inputs" && tokens.size() >= 2)
             expected.inputBuses = tokens[1].getIntValue();
+        else if (tokens[0] == "enable" && tokens.size() >= 2)
+            expected.enableId = tokens[1];
     }
 
     return expected;
@@ -444,6 +449,194 @@ TEST_P (HostTest, ListsItsProgramsByName)
         EXPECT_EQ (names[0], juce::String (GetParam().name));
         EXPECT_EQ (instance->getNumPrograms(), 0);
     }
+}
+
+/** The hosted parameter with this processor parameter id, or null. */
+juce::AudioProcessorParameter* findHosted (juce::AudioPluginInstance& instance, const Expected& expected,
+                                          const juce::String& id)
+{
+    for (auto* parameter : instance.getParameters())
+        if (auto* hosted = dynamic_cast<juce::HostedAudioProcessorParameter*> (parameter))
+            if (const auto found = expected.params.find (hosted->getParameterID()); found != expected.params.end()
+                && found->second.id == id)
+                return parameter;
+    return nullptr;
+}
+
+/** Sets a hosted parameter to a value in the parameter's own units, given its range. */
+void setPlain (juce::AudioProcessorParameter& parameter, float minimum, float maximum, float value)
+{
+    parameter.setValueNotifyingHost ((value - minimum) / (maximum - minimum));
+}
+
+/** Two different tones with a little noise on the two channels, one second at 48 kHz. */
+juce::AudioBuffer<float> testSignal (int channels, int length)
+{
+    juce::AudioBuffer<float> signal (channels, length);
+    juce::Random random (5);
+    for (int channel = 0; channel < channels; ++channel)
+        for (int i = 0; i < length; ++i)
+            signal.setSample (channel, i, 0.6f * (float) std::sin (0.0288 * (channel + 1) * i)
+                                              + 0.1f * (random.nextFloat() - 0.5f));
+    return signal;
+}
+
+/** Runs a signal through an instance in 256-sample blocks, in place. */
+void runThrough (juce::AudioPluginInstance& instance, juce::AudioBuffer<float>& signal)
+{
+    constexpr int block = 256;
+    const int channels = juce::jmax (instance.getTotalNumInputChannels(), instance.getTotalNumOutputChannels());
+    juce::AudioBuffer<float> buffer (channels, block);
+    juce::MidiBuffer midi;
+
+    for (int start = 0; start + block <= signal.getNumSamples(); start += block)
+    {
+        buffer.clear();
+        for (int channel = 0; channel < juce::jmin (2, signal.getNumChannels(), channels); ++channel)
+            buffer.copyFrom (channel, 0, signal, channel, start, block);
+        instance.processBlock (buffer, midi);
+        for (int channel = 0; channel < juce::jmin (2, signal.getNumChannels(), channels); ++channel)
+            signal.copyFrom (channel, start, buffer, channel, 0, block);
+    }
+}
+
+TEST_P (HostTest, ChangesTheSoundWithItsEffectOn)
+{
+    if (expected.enableId.isEmpty())
+        GTEST_SKIP() << "the amp designer changes the sound with its defaults; covered by the unit tests";
+
+    // Settings that make an effect heard where its defaults leave the sound as it is, in the
+    // parameter's own units with its range.
+    struct Setting { const char* build; const char* id; float minimum, maximum, value; };
+    const Setting audible[] = {
+        { "eq", "eqBand1", -12.0f, 12.0f, 9.0f },
+        { "peq", "peq2Gain", -24.0f, 24.0f, 9.0f },
+        { "eq3", "peq2Gain", -24.0f, 24.0f, 9.0f },
+        { "roruz", "roruzThresh", -80.0f, 0.0f, 0.0f },
+        { "freeze", "freezeAuto", 0.0f, 1.0f, 1.0f },
+    };
+
+    constexpr double rate = 48000.0;
+    auto instance = instantiate (rate, 256);
+    ASSERT_NE (instance, nullptr);
+    instance->prepareToPlay (rate, 256);
+
+    auto* enable = findHosted (*instance, expected, expected.enableId);
+    ASSERT_NE (enable, nullptr) << expected.enableId;
+    enable->setValueNotifyingHost (1.0f);
+
+    for (const auto& setting : audible)
+        if (juce::String (setting.build) == GetParam().id)
+            if (auto* parameter = findHosted (*instance, expected, setting.id))
+                setPlain (*parameter, setting.minimum, setting.maximum, setting.value);
+
+    juce::MessageManager::getInstance()->runDispatchLoopUntil (50);
+    const int latency = instance->getLatencySamples();
+
+    const auto input = testSignal (2, 48000);
+    auto output = input;
+    runThrough (*instance, output);
+    ASSERT_TRUE (allFinite (output));
+
+    double difference = 0.0, energy = 0.0;
+    for (int i = 4800; i < input.getNumSamples(); ++i)
+    {
+        const float dry = i >= latency ? input.getSample (0, i - latency) : 0.0f;
+        difference += std::pow (output.getSample (0, i) - dry, 2.0);
+        energy += (double) dry * dry;
+    }
+
+    EXPECT_GT (difference, energy * 1e-4) << GetParam().id << " leaves the sound unchanged";
+    instance->releaseResources();
+}
+
+TEST_P (HostTest, SilenceNonFiniteInputAndStereo)
+{
+    constexpr double rate = 48000.0;
+    auto instance = instantiate (rate, 256);
+    ASSERT_NE (instance, nullptr);
+    instance->prepareToPlay (rate, 256);
+
+    if (auto* enable = findHosted (*instance, expected, expected.enableId))
+        enable->setValueNotifyingHost (1.0f);
+
+    // Silence stays finite and quiet.
+    juce::AudioBuffer<float> silence (2, 24000);
+    silence.clear();
+    runThrough (*instance, silence);
+    ASSERT_TRUE (allFinite (silence));
+    EXPECT_LT (silence.getMagnitude (0, 0, silence.getNumSamples()), 0.25f);
+
+    // A block with NaN and Inf is followed by finite output from the next block on.
+    juce::AudioBuffer<float> poisoned (2, 256);
+    poisoned.clear();
+    poisoned.setSample (0, 3, std::numeric_limits<float>::quiet_NaN());
+    poisoned.setSample (1, 9, std::numeric_limits<float>::infinity());
+    runThrough (*instance, poisoned);
+
+    auto after = testSignal (2, 24000);
+    runThrough (*instance, after);
+    ASSERT_TRUE (allFinite (after)) << GetParam().id;
+    EXPECT_GT (after.getMagnitude (0, 12000, 12000), 1e-4f) << GetParam().id << " stays silent after a NaN";
+
+    // Two different channels in, two different channels out (the transpose sums to mono).
+    if (juce::String (GetParam().id) != "transpose" && instance->getTotalNumOutputChannels() >= 2)
+    {
+        double difference = 0.0;
+        for (int i = 12000; i < after.getNumSamples(); ++i)
+            difference += std::abs (after.getSample (0, i) - after.getSample (1, i));
+        EXPECT_GT (difference, 1e-2) << GetParam().id << " folds the channels together";
+    }
+
+    instance->releaseResources();
+}
+
+/** "Nolvane" runs the band equaliser of "Farnish": the same settings give the same output. */
+TEST (BandEqualiserBuildsTest, FarnishAndNolvaneRunTheSameEffect)
+{
+    juce::VST3PluginFormat format;
+    std::vector<juce::AudioBuffer<float>> outputs;
+
+    for (const char* id : { "peq", "eq3" })
+    {
+        const auto build = std::find_if (std::begin (hostBuilds), std::end (hostBuilds),
+                                         [id] (const HostBuild& b) { return juce::String (b.id) == id; });
+        ASSERT_NE (build, std::end (hostBuilds));
+
+        juce::OwnedArray<juce::PluginDescription> found;
+        format.findAllTypesForFile (found, bundleFor (*build).getFullPathName());
+        ASSERT_EQ (found.size(), 1);
+
+        juce::String error;
+        auto instance = format.createInstanceFromDescription (*found[0], 48000.0, 256, error);
+        ASSERT_NE (instance, nullptr) << error;
+        instance->prepareToPlay (48000.0, 256);
+
+        const auto expected = describe (id);
+        for (const auto& [id, value] : std::initializer_list<std::pair<const char*, float>> {
+                 { "peqOn", 1.0f }, { "peq2Gain", (9.0f + 24.0f) / 48.0f }, { "peq5Gain", (-6.0f + 24.0f) / 48.0f } })
+        {
+            auto* parameter = findHosted (*instance, expected, id);
+            ASSERT_NE (parameter, nullptr) << id;
+            parameter->setValueNotifyingHost (value);
+        }
+
+        auto signal = testSignal (2, 24000);
+        runThrough (*instance, signal);
+        outputs.push_back (signal);
+        instance->releaseResources();
+    }
+
+    double difference = 0.0, change = 0.0;
+    const auto input = testSignal (2, 24000);
+    for (int i = 0; i < input.getNumSamples(); ++i)
+    {
+        difference = std::max (difference, (double) std::abs (outputs[0].getSample (0, i) - outputs[1].getSample (0, i)));
+        change = std::max (change, (double) std::abs (outputs[0].getSample (0, i) - input.getSample (0, i)));
+    }
+
+    EXPECT_LT (difference, 1e-6);
+    EXPECT_GT (change, 1e-2) << "the equaliser is heard";
 }
 
 void PrintTo (const HostBuild& build, std::ostream* os)
