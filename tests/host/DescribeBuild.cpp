@@ -5,6 +5,7 @@
 //   latency <rate> <samples>
 //   tail <seconds>
 //   inputs <bus count>
+//   quality <index> <samples>   latency at 48 kHz with "quality" set to each choice (amp designer)
 //   enable <id>          the enable switch of the effect a single-product build runs
 
 #include "core/EffectCatalogue.h"
@@ -46,6 +47,17 @@ int main (int argc, char** argv)
     }
 
     std::cout << "tail " << processor.getTailLengthSeconds() << "\n";
+
+    if (! StrovaneAudioProcessor::isSingleProductBuild())
+    {
+        auto* quality = processor.parameters.getParameter ("quality");
+        for (int index = 0; index < 3 && quality != nullptr; ++index)
+        {
+            quality->setValueNotifyingHost (quality->convertTo0to1 ((float) index));
+            processor.prepareToPlay (48000.0, 512);
+            std::cout << "quality " << index << " " << processor.computeLatencySamples() << "\n";
+        }
+    }
     std::cout << "inputs " << processor.getBusCount (true) << "\n";
 
     if (StrovaneAudioProcessor::isSingleProductBuild())

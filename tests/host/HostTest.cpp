@@ -33,6 +33,7 @@ struct Expected
     double tail = 0.0;
     int inputBuses = 0;
     juce::String enableId; // empty in the standalone and the amp designer
+    std::map<int, int> latencyByQuality; // amp designer only, at 48 kHz
 };
 
 Expected describe (const juce::String& productId)
@@ -63,6 +64,8 @@ Expected describe (const juce::String& productId)
             expected.tail = tokens[1].getDoubleValue();
         else if (tokens[0] == "inputs" && tokens.size() >= 2)
             expected.inputBuses = tokens[1].getIntValue();
+        else if (tokens[0] == "quality" && tokens.size() >= 3)
+            expected.latencyByQuality[tokens[1].getIntValue()] = tokens[2].getIntValue();
         else if (tokens[0] == "enable" && tokens.size() >= 2)
             expected.enableId = tokens[1];
     }
@@ -101,6 +104,55 @@ bool allFinite (const juce::AudioBuffer<float>& buffer)
             if (! std::isfinite (buffer.getSample (channel, i)))
                 return false;
     return true;
+}
+
+/** The hosted parameter with this processor parameter id, or null. */
+juce::AudioProcessorParameter* findHosted (juce::AudioPluginInstance& instance, const Expected& expected,
+                                          const juce::String& id)
+{
+    for (auto* parameter : instance.getParameters())
+        if (auto* hosted = dynamic_cast<juce::HostedAudioProcessorParameter*> (parameter))
+            if (const auto found = expected.params.find (hosted->getParameterID()); found != expected.params.end()
+                && found->second.id == id)
+                return parameter;
+    return nullptr;
+}
+
+/** Sets a hosted parameter to a value in the parameter's own units, given its range. */
+void setPlain (juce::AudioProcessorParameter& parameter, float minimum, float maximum, float value)
+{
+    parameter.setValueNotifyingHost ((value - minimum) / (maximum - minimum));
+}
+
+/** Two different tones with a little noise on the two channels, one second at 48 kHz. */
+juce::AudioBuffer<float> testSignal (int channels, int length)
+{
+    juce::AudioBuffer<float> signal (channels, length);
+    juce::Random random (5);
+    for (int channel = 0; channel < channels; ++channel)
+        for (int i = 0; i < length; ++i)
+            signal.setSample (channel, i, 0.6f * (float) std::sin (0.0288 * (channel + 1) * i)
+                                              + 0.1f * (random.nextFloat() - 0.5f));
+    return signal;
+}
+
+/** Runs a signal through an instance in 256-sample blocks, in place. */
+void runThrough (juce::AudioPluginInstance& instance, juce::AudioBuffer<float>& signal)
+{
+    constexpr int block = 256;
+    const int channels = juce::jmax (instance.getTotalNumInputChannels(), instance.getTotalNumOutputChannels());
+    juce::AudioBuffer<float> buffer (channels, block);
+    juce::MidiBuffer midi;
+
+    for (int start = 0; start + block <= signal.getNumSamples(); start += block)
+    {
+        buffer.clear();
+        for (int channel = 0; channel < juce::jmin (2, signal.getNumChannels(), channels); ++channel)
+            buffer.copyFrom (channel, 0, signal, channel, start, block);
+        instance.processBlock (buffer, midi);
+        for (int channel = 0; channel < juce::jmin (2, signal.getNumChannels(), channels); ++channel)
+            signal.copyFrom (channel, start, buffer, channel, 0, block);
+    }
 }
 
 class HostTest : public ::testing::TestWithParam<HostBuild>
@@ -240,6 +292,29 @@ TEST_P (HostTest, LatencyAndTail)
         EXPECT_DOUBLE_EQ (instance->getTailLengthSeconds(), expected.tail);
         instance->releaseResources();
     }
+}
+
+TEST_P (HostTest, OversamplerLatencyFollowsTheQuality)
+{
+    if (expected.latencyByQuality.empty())
+        GTEST_SKIP() << "single-product builds do not oversample";
+
+    auto instance = instantiate (48000.0, 512);
+    ASSERT_NE (instance, nullptr);
+    auto* quality = findHosted (*instance, expected, "quality");
+    ASSERT_NE (quality, nullptr);
+
+    for (const auto& [index, latency] : expected.latencyByQuality)
+    {
+        quality->setValueNotifyingHost ((float) index / 2.0f);
+        instance->prepareToPlay (48000.0, 512);
+        juce::MessageManager::getInstance()->runDispatchLoopUntil (100);
+        EXPECT_EQ (instance->getLatencySamples(), latency) << "quality " << index;
+        instance->releaseResources();
+    }
+
+    EXPECT_GT (expected.latencyByQuality[2], expected.latencyByQuality[1]);
+    EXPECT_GT (expected.latencyByQuality[1], 0) << "2x oversampling delays the signal";
 }
 
 TEST_P (HostTest, ProcessesAtEveryRateAndBlockSize)
@@ -448,55 +523,6 @@ TEST_P (HostTest, ListsItsProgramsByName)
         ASSERT_EQ (names.size(), 1);
         EXPECT_EQ (names[0], juce::String (GetParam().name));
         EXPECT_EQ (instance->getNumPrograms(), 0);
-    }
-}
-
-/** The hosted parameter with this processor parameter id, or null. */
-juce::AudioProcessorParameter* findHosted (juce::AudioPluginInstance& instance, const Expected& expected,
-                                          const juce::String& id)
-{
-    for (auto* parameter : instance.getParameters())
-        if (auto* hosted = dynamic_cast<juce::HostedAudioProcessorParameter*> (parameter))
-            if (const auto found = expected.params.find (hosted->getParameterID()); found != expected.params.end()
-                && found->second.id == id)
-                return parameter;
-    return nullptr;
-}
-
-/** Sets a hosted parameter to a value in the parameter's own units, given its range. */
-void setPlain (juce::AudioProcessorParameter& parameter, float minimum, float maximum, float value)
-{
-    parameter.setValueNotifyingHost ((value - minimum) / (maximum - minimum));
-}
-
-/** Two different tones with a little noise on the two channels, one second at 48 kHz. */
-juce::AudioBuffer<float> testSignal (int channels, int length)
-{
-    juce::AudioBuffer<float> signal (channels, length);
-    juce::Random random (5);
-    for (int channel = 0; channel < channels; ++channel)
-        for (int i = 0; i < length; ++i)
-            signal.setSample (channel, i, 0.6f * (float) std::sin (0.0288 * (channel + 1) * i)
-                                              + 0.1f * (random.nextFloat() - 0.5f));
-    return signal;
-}
-
-/** Runs a signal through an instance in 256-sample blocks, in place. */
-void runThrough (juce::AudioPluginInstance& instance, juce::AudioBuffer<float>& signal)
-{
-    constexpr int block = 256;
-    const int channels = juce::jmax (instance.getTotalNumInputChannels(), instance.getTotalNumOutputChannels());
-    juce::AudioBuffer<float> buffer (channels, block);
-    juce::MidiBuffer midi;
-
-    for (int start = 0; start + block <= signal.getNumSamples(); start += block)
-    {
-        buffer.clear();
-        for (int channel = 0; channel < juce::jmin (2, signal.getNumChannels(), channels); ++channel)
-            buffer.copyFrom (channel, 0, signal, channel, start, block);
-        instance.processBlock (buffer, midi);
-        for (int channel = 0; channel < juce::jmin (2, signal.getNumChannels(), channels); ++channel)
-            signal.copyFrom (channel, start, buffer, channel, 0, block);
     }
 }
 
