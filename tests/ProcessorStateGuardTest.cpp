@@ -29,9 +29,7 @@ TEST (ProcessorStateGuardTest, DeeplyNestedBlobIsRefusedWithoutExhaustingTheStac
     processor.parameters.getParameter ("input")->setValueNotifyingHost (0.8f);
     const float before = inputGain (processor);
 
-    juce::String text ("<PARAMS>");
-    for (int i = 0; i < 300000; ++i)
-        text << "<a>";
+    const auto text = "<PARAMS>" + juce::String::repeatedString ("<a>", 300000);
 
     const auto blob = wrapText (text);
     processor.setStateInformation (blob.getData(), (int) blob.getSize());
