@@ -209,6 +209,11 @@ std::unique_ptr<juce::XmlElement> readPresetXml (const juce::File& file)
 
 std::unique_ptr<juce::XmlElement> parseSoundXml (const juce::String& document)
 {
+    // juce::String keeps invalid UTF-8 bytes as they are, and stepping over a lead byte at the
+    // very end would walk past the terminator: such text is no sound.
+    if (! juce::CharPointer_UTF8::isValidString (document.toRawUTF8(), (int) document.getNumBytesAsUTF8()))
+        return {};
+
     if (! hasPresetShape (document))
         return {};
 

@@ -1,6 +1,7 @@
 // Host state blobs that would hurt the XML reader or pass for a sound by case alone.
 
 #include "core/StrovaneAudioProcessor.h"
+#include "core/UserPresets.h"
 
 #include <gtest/gtest.h>
 
@@ -34,6 +35,26 @@ TEST (ProcessorStateGuardTest, DeeplyNestedBlobIsRefusedWithoutExhaustingTheStac
     const auto blob = wrapText (text);
     processor.setStateInformation (blob.getData(), (int) blob.getSize());
     EXPECT_EQ (inputGain (processor), before);
+}
+
+TEST (ProcessorStateGuardTest, InvalidUtf8IsRefused)
+{
+    StrovaneAudioProcessor processor;
+    const float before = inputGain (processor);
+
+    // A sound whose text ends in a lead byte with no continuation bytes after it.
+    juce::MemoryBlock blob;
+    {
+        juce::MemoryOutputStream out (blob, false);
+        const char text[] = "<PARAMS><PARAM id=\"input\" value=\"3\"/></PARAMS>\xd1";
+        out.writeInt (0x21324356);
+        out.writeInt ((int) sizeof (text) - 1);
+        out.write (text, sizeof (text) - 1);
+    }
+
+    processor.setStateInformation (blob.getData(), (int) blob.getSize());
+    EXPECT_EQ (inputGain (processor), before);
+    EXPECT_EQ (zarnel::readStateXml (blob.getData(), (int) blob.getSize()), nullptr);
 }
 
 TEST (ProcessorStateGuardTest, RootMustBeTheTreeTypeExactly)
