@@ -190,7 +190,10 @@ void spectrumAnalysisCost (benchmark::State& state)
             work[(size_t) i] = random.nextFloat() - 0.5f;
         std::fill (work.begin() + 1024, work.end(), 0.0f);
         window.multiplyWithWindowingTable (work.data(), 1024);
-        fft.performFrequencyOnlyForwardTransform (work.data());
+        fft.performRealOnlyForwardTransform (work.data(), true);
+        for (int bin = 1; bin < 512; ++bin)
+            work[(size_t) bin] = std::sqrt (work[(size_t) (2 * bin)] * work[(size_t) (2 * bin)]
+                                            + work[(size_t) (2 * bin + 1)] * work[(size_t) (2 * bin + 1)]);
 
         float levels = 0.0f;
         for (int band = 0; band < 96; ++band)

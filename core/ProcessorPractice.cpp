@@ -189,7 +189,14 @@ void StrovaneAudioProcessor::analyseSpectrum (const float* first, const float* s
         std::copy (spectrumFifo.begin(), spectrumFifo.end(), spectrumWork.begin());
         std::fill (spectrumWork.begin() + spectrumSize, spectrumWork.end(), 0.0f);
         spectrumWindow.multiplyWithWindowingTable (spectrumWork.data(), (size_t) spectrumSize);
-        spectrumFft.performFrequencyOnlyForwardTransform (spectrumWork.data());
+        // Only bins 1 to 511 are read: the non-negative half of the transform is enough, and a
+        // plain square root gives the same magnitudes as std::abs of the complex bins.
+        spectrumFft.performRealOnlyForwardTransform (spectrumWork.data(), true);
+        for (int bin = 1; bin < spectrumSize / 2; ++bin)
+        {
+            const float re = spectrumWork[(size_t) (2 * bin)], im = spectrumWork[(size_t) (2 * bin + 1)];
+            spectrumWork[(size_t) bin] = std::sqrt (re * re + im * im);
+        }
 
         const double rate = sampleRate > 0.0 ? sampleRate : 44100.0;
         const float half = (float) (rate * 0.5);
