@@ -198,17 +198,29 @@ void StrovaneAudioProcessor::analyseSpectrum (const float* first, const float* s
             spectrumWork[(size_t) bin] = std::sqrt (re * re + im * im);
         }
 
+        // The bins of each band depend on the rate only: worked out again when it changes.
         const double rate = sampleRate > 0.0 ? sampleRate : 44100.0;
-        const float half = (float) (rate * 0.5);
-        const double lo = std::log (20.0);
-        const double span = std::log (juce::jmax ((double) half, 20.2)) - lo;
+
+        if (rate != spectrumEdgesRate)
+        {
+            spectrumEdgesRate = rate;
+            const float half = (float) (rate * 0.5);
+            const double lo = std::log (20.0);
+            const double span = std::log (juce::jmax ((double) half, 20.2)) - lo;
+
+            for (int band = 0; band < numSpectrumBands; ++band)
+            {
+                const auto lower = (float) std::exp (lo + span * band / numSpectrumBands);
+                const auto upper = (float) std::exp (lo + span * (band + 1) / numSpectrumBands);
+                spectrumFirstBin[(size_t) band] = edgeBin (lower, half);
+                spectrumLastBin[(size_t) band] = juce::jmin (511, juce::jmax (spectrumFirstBin[(size_t) band], edgeBin (upper, half)));
+            }
+        }
 
         for (int band = 0; band < numSpectrumBands; ++band)
         {
-            const auto lower = (float) std::exp (lo + span * band / numSpectrumBands);
-            const auto upper = (float) std::exp (lo + span * (band + 1) / numSpectrumBands);
-            const int firstBin = edgeBin (lower, half);
-            const int lastBin = juce::jmin (511, juce::jmax (firstBin, edgeBin (upper, half)));
+            const int firstBin = spectrumFirstBin[(size_t) band];
+            const int lastBin = spectrumLastBin[(size_t) band];
 
             float peak = 0.0f;
             for (int bin = firstBin; bin <= lastBin; ++bin)

@@ -309,6 +309,8 @@ private:
                                                          juce::dsp::WindowingFunction<float>::hann, true };
     std::vector<float> spectrumWork;
     std::array<std::atomic<float>, numSpectrumBands> spectrumBands {};
+    std::array<int, numSpectrumBands> spectrumFirstBin {}, spectrumLastBin {}; // for spectrumEdgesRate
+    double spectrumEdgesRate = 0.0;
 
 public:
     std::atomic<bool> spectrumPost { false };
