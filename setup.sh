@@ -2,7 +2,8 @@
 # Sets up a Debian 12 machine for Zarnel and builds it.
 #   setup.sh run    install what is missing, build all 27 deliverables, install the VST3
 #                   bundles into ~/.vst3 and start the standalone program
-#   setup.sh test   install what is missing, build everything and run every test
+#   setup.sh test   install what is missing, build everything and run every test, then build
+#                   and run the tests again under ThreadSanitizer and AddressSanitizer+UBSan
 set -euo pipefail
 cd "$(dirname "$0")"
 
@@ -36,6 +37,25 @@ build() {
     cmake --build build -j "$(nproc)"
 }
 
+# The unit tests under ThreadSanitizer, and the unit and host tests under AddressSanitizer with
+# UndefinedBehaviorSanitizer, on a reduced stress grid. Any report fails the test it comes from.
+sanitizer_tests() {
+    export ZARNEL_STRESS_REDUCED=1
+    export TSAN_OPTIONS="halt_on_error=0 exitcode=66 second_deadlock_stack=1 suppressions=$PWD/cmake/tsan.supp"
+    export ASAN_OPTIONS="detect_leaks=1 abort_on_error=0 detect_stack_use_after_return=0"
+    export UBSAN_OPTIONS="print_stacktrace=1 halt_on_error=1"
+
+    cmake -S . -B build-tsan -G Ninja -DCMAKE_BUILD_TYPE=Release -DZARNEL_SANITIZE=thread \
+          -DZARNEL_BUILD_DELIVERABLES=OFF -DZARNEL_BUILD_BENCH=OFF
+    cmake --build build-tsan -j "$(nproc)" --target zarnel_tests
+    (cd build-tsan && ctest --output-on-failure -j "$(nproc)")
+
+    cmake -S . -B build-asan -G Ninja -DCMAKE_BUILD_TYPE=Release -DZARNEL_SANITIZE=address \
+          -DZARNEL_BUILD_BENCH=OFF
+    cmake --build build-asan -j "$(nproc)" --target zarnel_tests zarnel_host_tests
+    (cd build-asan && ctest --output-on-failure -j "$(nproc)")
+}
+
 case "${1:-}" in
     run)
         install_missing
@@ -56,8 +76,8 @@ case "${1:-}" in
     test)
         install_missing
         build
-        cd build
-        ctest --output-on-failure -j "$(nproc)"
+        (cd build && ctest --output-on-failure -j "$(nproc)")
+        sanitizer_tests
         ;;
     *)
         echo "usage: $0 run|test" >&2

@@ -6,7 +6,10 @@
 #include "core/UserPresets.h"
 #include "core/StaticTables.h"
 
+#include <charconv>
 #include <cmath>
+#include <string>
+#include <system_error>
 
 namespace
 {
@@ -60,6 +63,23 @@ void readMetronome (const juce::XmlElement& element, zarnel::MetronomeSettings& 
     settings.countIn.exchange (juce::jlimit (0, 2, element.getIntAttribute (countInAttribute, 0)));
 }
 
+/** A finite decimal number written with digits, one sign, one point and an exponent, and
+    nothing else; false for any other text. */
+bool parsePlainNumber (const juce::String& text, double& value)
+{
+    if (text.isEmpty() || text.length() > 64 || ! text.containsOnly ("0123456789+-.eE")
+        || ! text.containsAnyOf ("0123456789"))
+        return false;
+
+    // std::from_chars reads the point whatever the host's locale; it takes no leading '+'.
+    auto utf8 = text.toStdString();
+    if (utf8.front() == '+')
+        utf8.erase (0, 1);
+
+    const auto result = std::from_chars (utf8.data(), utf8.data() + utf8.size(), value);
+    return result.ec == std::errc() && result.ptr == utf8.data() + utf8.size() && std::isfinite (value);
+}
+
 /** Removes every child element with this tag. */
 void removeChildren (juce::XmlElement& root, const juce::Identifier& tag)
 {
@@ -82,11 +102,14 @@ void StrovaneAudioProcessor::replaceNonFiniteValues (juce::ValueTree& settings,
         if (parameter == nullptr)
             continue;
 
+        // The text is read here with the standard library and stored back as a number: JUCE's own text
+        // parser adds up a long exponent in an int and overflows on a damaged value.
         const auto text = child.getProperty ("value").toString().trim();
-        const double value = text.getDoubleValue();
-        const bool isNumber = text.isNotEmpty() && text.containsAnyOf ("0123456789") && std::isfinite (value);
+        double value = 0.0;
 
-        if (! isNumber)
+        if (parsePlainNumber (text, value))
+            child.setProperty ("value", value, nullptr);
+        else
             child.setProperty ("value", parameter->convertFrom0to1 (parameter->getDefaultValue()), nullptr);
     }
 }

@@ -57,6 +57,34 @@ TEST (ProcessorStateGuardTest, InvalidUtf8IsRefused)
     EXPECT_EQ (zarnel::readStateXml (blob.getData(), (int) blob.getSize()), nullptr);
 }
 
+TEST (ProcessorStateGuardTest, ValueTextsAreReadStrictly)
+{
+    StrovaneAudioProcessor source;
+    juce::MemoryBlock state;
+    source.getStateInformation (state);
+    auto xml = juce::AudioProcessor::getXmlFromBinary (state.getData(), (int) state.getSize());
+    ASSERT_NE (xml, nullptr);
+
+    auto* input = xml->getChildByAttribute ("id", "input");
+    ASSERT_NE (input, nullptr);
+    const float defaultGain = inputGain (source);
+
+    struct Case { const char* text; float expected; };
+    const Case cases[] = {
+        { "+3", 3.0f }, { "-2.5", -2.5f }, { "4e0", 4.0f },
+        { "1e99999999999", defaultGain }, { "nan", defaultGain }, { "0x10", defaultGain }, { "3 dB", defaultGain },
+    };
+
+    for (const auto& c : cases)
+    {
+        input->setAttribute ("value", c.text);
+        const auto blob = wrapText (xml->toString (juce::XmlElement::TextFormat().singleLine()));
+        StrovaneAudioProcessor target;
+        target.setStateInformation (blob.getData(), (int) blob.getSize());
+        EXPECT_FLOAT_EQ (inputGain (target), c.expected) << c.text;
+    }
+}
+
 TEST (ProcessorStateGuardTest, RootMustBeTheTreeTypeExactly)
 {
     StrovaneAudioProcessor source;

@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <cmath>
 #include <vector>
 
@@ -148,7 +150,7 @@ TEST (TunerTest, QuietTonesAndTonesOutsideTheRangeNeverGiveAReading)
 
             for (size_t i = 0; i < tone.size(); i += 64)
             {
-                t.pushSamples (tone.data() + i, 64);
+                t.pushSamples (tone.data() + i, (int) std::min<size_t> (64, tone.size() - i));
                 ASSERT_FALSE (t.getReading().valid) << c.name << " at " << rate << ", sample " << i;
             }
         }

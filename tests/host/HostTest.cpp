@@ -7,7 +7,7 @@
 #include <pluginterfaces/vst/ivstcomponent.h>
 #include <pluginterfaces/vst/ivstunits.h>
 
-#include "HostBuilds.h"
+#include "HostSupport.h"
 
 #include <algorithm>
 #include <cmath>
@@ -17,6 +17,12 @@
 
 namespace
 {
+using zarnel::host::bundleFor;
+using zarnel::host::buildName;
+using zarnel::host::isAddedByTheWrapper;
+using zarnel::host::isMidiControllerParameter;
+using zarnel::host::isProgramParameter;
+
 /** What a direct instance of the build presents, read from zarnel_describe. */
 struct Expected
 {
@@ -71,30 +77,6 @@ Expected describe (const juce::String& productId)
     }
 
     return expected;
-}
-
-juce::File bundleFor (const HostBuild& build)
-{
-    return juce::File (ZARNEL_VST3_DIR).getChildFile (juce::String (build.name) + ".vst3");
-}
-
-bool isMidiControllerParameter (juce::AudioProcessorParameter& parameter)
-{
-    return parameter.getName (64).startsWith ("MIDI CC ");
-}
-
-/** The program-change parameter that JUCE's wrapper adds for a plug-in with several programs. */
-bool isProgramParameter (juce::AudioProcessorParameter& parameter)
-{
-    constexpr juce::uint32 wrapperProgramId = 0x70727374; // 'prst'
-    auto* withId = dynamic_cast<juce::HostedAudioProcessorParameter*> (&parameter);
-    return withId != nullptr && withId->getParameterID() == juce::String (wrapperProgramId);
-}
-
-/** Parameters the wrapper adds, which are no parameters of the processor. */
-bool isAddedByTheWrapper (juce::AudioProcessorParameter& parameter)
-{
-    return isMidiControllerParameter (parameter) || isProgramParameter (parameter);
 }
 
 bool allFinite (const juce::AudioBuffer<float>& buffer)
@@ -663,16 +645,6 @@ TEST (BandEqualiserBuildsTest, FarnishAndNolvaneRunTheSameEffect)
 
     EXPECT_LT (difference, 1e-6);
     EXPECT_GT (change, 1e-2) << "the equaliser is heard";
-}
-
-void PrintTo (const HostBuild& build, std::ostream* os)
-{
-    *os << build.id;
-}
-
-std::string buildName (const ::testing::TestParamInfo<HostBuild>& info)
-{
-    return info.param.id;
 }
 
 INSTANTIATE_TEST_SUITE_P (AllPlugins, HostTest, ::testing::ValuesIn (hostBuilds), buildName);
