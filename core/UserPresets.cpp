@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <string_view>
 
 namespace zarnel
 {
@@ -21,48 +22,54 @@ constexpr int maxPresetNesting = 16;
     declarations are never part of a preset. */
 bool hasPresetShape (const juce::String& text)
 {
-    auto p = text.getCharPointer();
+    // Byte by byte: every mark looked for is ASCII, and no byte of a multi-byte UTF-8 sequence
+    // is ASCII, so this reads exactly what a character scan would, and never past the end.
+    const std::string_view bytes (text.toRawUTF8(), text.getNumBytesAsUTF8());
+    size_t p = 0;
     int depth = 0;
 
-    const auto skipPast = [&p] (const char* terminator)
+    const auto skipPast = [&bytes, &p] (std::string_view terminator)
     {
-        const auto found = juce::CharacterFunctions::indexOf (p, juce::CharPointer_ASCII (terminator));
+        const auto found = bytes.find (terminator, p);
 
-        if (found < 0)
+        if (found == std::string_view::npos)
             return false;
 
-        p += found + (int) std::strlen (terminator);
+        p = found + terminator.size();
         return true;
     };
 
-    while (! p.isEmpty())
+    while (p < bytes.size())
     {
-        if (*p != '<')
+        if (bytes[p] != '<')
         {
             ++p;
             continue;
         }
 
-        if (p.compareUpTo (juce::CharPointer_ASCII ("<!--"), 4) == 0)
+        const auto rest = bytes.substr (p);
+        const char next = rest.size() > 1 ? rest[1] : '\0';
+
+        if (rest.substr (0, 4) == "<!--")
         {
             if (! skipPast ("-->"))
                 return false;
         }
-        else if (p.compareUpTo (juce::CharPointer_ASCII ("<![CDATA["), 9) == 0)
+        else if (rest.substr (0, 9) == "<![CDATA[")
         {
             if (! skipPast ("]]>"))
                 return false;
         }
-        else if (p[1] == '!')
+        else if (next == '!')
         {
             return false; // a document type or other declaration
         }
-        else if (p[1] == '?')
+        else if (next == '?')
         {
             if (! skipPast ("?>"))
                 return false;
         }
-        else if (p[1] == '/')
+        else if (next == '/')
         {
             --depth;
             if (! skipPast (">"))
@@ -72,15 +79,14 @@ bool hasPresetShape (const juce::String& text)
         {
             // An opening tag: find its end outside quoted attribute values.
             ++p;
-            juce::juce_wchar quote = 0, previous = 0;
+            char quote = 0, previous = 0;
 
             for (;;)
             {
-                if (p.isEmpty())
+                if (p >= bytes.size())
                     return false;
 
-                const auto c = *p;
-                ++p;
+                const char c = bytes[p++];
 
                 if (quote != 0)
                 {
