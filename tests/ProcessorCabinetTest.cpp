@@ -7,6 +7,8 @@
 #include "dsp/CabinetSynthesis.h"
 #include "tests/support/TestBuildIdentity.h"
 
+#include "tests/support/ParameterAccess.h"
+
 #include <gtest/gtest.h>
 
 #include <juce_audio_formats/juce_audio_formats.h>
@@ -25,12 +27,7 @@ using Processor = StrovaneAudioProcessor;
 
 constexpr int cabOff = 0, cabDesigner = 1, cabUser = 2;
 
-void setParameter (Processor& processor, const juce::String& id, float value)
-{
-    auto* parameter = processor.parameters.getParameter (id);
-    ASSERT_NE (parameter, nullptr) << id;
-    parameter->setValueNotifyingHost (parameter->convertTo0to1 (value));
-}
+using zarnel::test::setParameter;
 
 float rawValue (const Processor& processor, const juce::String& id)
 {

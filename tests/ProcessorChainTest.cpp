@@ -12,6 +12,8 @@
 #include "dsp/ModulationSources.h"
 #include "tests/support/TestBuildIdentity.h"
 
+#include "tests/support/ParameterAccess.h"
+
 #include <gtest/gtest.h>
 
 #include <juce_audio_processors/juce_audio_processors.h>
@@ -36,12 +38,7 @@ constexpr int shapeSine = 0, shapeTriangle = 1, shapeSaw = 2, shapeSquare = 3;
 //==============================================================================
 // Helpers.
 
-void setParameter (Processor& processor, const juce::String& id, float value)
-{
-    auto* parameter = processor.parameters.getParameter (id);
-    ASSERT_NE (parameter, nullptr) << id;
-    parameter->setValueNotifyingHost (parameter->convertTo0to1 (value));
-}
+using zarnel::test::setParameter;
 
 float rawValue (const Processor& processor, const juce::String& id)
 {

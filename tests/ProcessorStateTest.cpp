@@ -7,6 +7,8 @@
 #include "core/UserPresets.h"
 #include "tests/support/TestBuildIdentity.h"
 
+#include "tests/support/ParameterAccess.h"
+
 #include <gtest/gtest.h>
 
 #include <juce_audio_processors/juce_audio_processors.h>
@@ -26,12 +28,7 @@ using Processor = StrovaneAudioProcessor;
 //==============================================================================
 // Helpers.
 
-void setParameter (Processor& processor, const juce::String& id, float value)
-{
-    auto* parameter = processor.parameters.getParameter (id);
-    ASSERT_NE (parameter, nullptr) << id;
-    parameter->setValueNotifyingHost (parameter->convertTo0to1 (value));
-}
+using zarnel::test::setParameter;
 
 float valueOf (const Processor& processor, const juce::String& id)
 {

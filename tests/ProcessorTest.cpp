@@ -9,6 +9,8 @@
 #include "tests/support/TestBuildIdentity.h"
 #include "ui/StrovaneAudioProcessorEditor.h"
 
+#include "tests/support/ParameterAccess.h"
+
 #include <gtest/gtest.h>
 
 #include <juce_audio_processors/juce_audio_processors.h>
@@ -66,12 +68,7 @@ int catalogueIndex (const char* id)
 //==============================================================================
 // Helpers.
 
-void setParameter (Processor& processor, const juce::String& id, float value)
-{
-    auto* parameter = processor.parameters.getParameter (id);
-    ASSERT_NE (parameter, nullptr) << id;
-    parameter->setValueNotifyingHost (parameter->convertTo0to1 (value));
-}
+using zarnel::test::setParameter;
 
 float valueOf (const Processor& processor, const juce::String& id)
 {

@@ -7,6 +7,8 @@
 #include "dsp/DelayLine.h"
 #include "tests/support/TestBuildIdentity.h"
 
+#include "tests/support/ParameterAccess.h"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -18,12 +20,7 @@ namespace
 
 using Processor = StrovaneAudioProcessor;
 
-void setParameter (Processor& processor, const juce::String& id, float value)
-{
-    auto* parameter = processor.parameters.getParameter (id);
-    ASSERT_NE (parameter, nullptr) << id;
-    parameter->setValueNotifyingHost (parameter->convertTo0to1 (value));
-}
+using zarnel::test::setParameter;
 
 /** |1 - 2^(st/12)| x 0.021 x rate + 0.008 x rate + 4, rounded. */
 int expectedLatency (double rate, double semitones)

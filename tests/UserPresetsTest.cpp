@@ -8,6 +8,8 @@
 #include "tests/support/ImpulseResponseFile.h"
 #include "tests/support/TestBuildIdentity.h"
 
+#include "tests/support/ParameterAccess.h"
+
 #include <gtest/gtest.h>
 
 #include <juce_audio_processors/juce_audio_processors.h>
@@ -32,12 +34,7 @@ juce::File currentFolder() { return documents().getChildFile ("Zarnel").getChild
 juce::File olderFolder() { return documents().getChildFile ("Zarnel").getChildFile ("Strovane").getChildFile ("Presets"); }
 juce::File legacyFolder() { return documents().getChildFile ("Brelk").getChildFile ("Presets"); }
 
-void setParameter (Processor& processor, const juce::String& id, float value)
-{
-    auto* parameter = processor.parameters.getParameter (id);
-    ASSERT_NE (parameter, nullptr) << id;
-    parameter->setValueNotifyingHost (parameter->convertTo0to1 (value));
-}
+using zarnel::test::setParameter;
 
 float valueOf (Processor& processor, const juce::String& id)
 {
