@@ -14,7 +14,8 @@ PACKAGES=(
     libflac-dev libvorbis-dev libogg-dev libcurl4-openssl-dev
     libasound2-dev libfreetype-dev libfontconfig1-dev libx11-dev libxrandr-dev libxinerama-dev
     libxcursor-dev libxcomposite-dev libxext-dev libpng-dev libjpeg-dev zlib1g-dev
-    xvfb xauth
+    libfftw3-dev libopusfile-dev libopusenc-dev libjack-jackd2-dev
+    xvfb xauth xdotool openbox imagemagick lame
 )
 
 install_missing() {
@@ -47,12 +48,14 @@ sanitizer_tests() {
 
     cmake -S . -B build-tsan -G Ninja -DCMAKE_BUILD_TYPE=Release -DZARNEL_SANITIZE=thread \
           -DZARNEL_BUILD_DELIVERABLES=OFF -DZARNEL_BUILD_BENCH=OFF
-    cmake --build build-tsan -j "$(nproc)" --target zarnel_tests
-    (cd build-tsan && ctest --output-on-failure -j "$(nproc)")
+    cmake --build build-tsan -j "$(nproc)"
+    # The display tests run in the normal and the AddressSanitizer builds: X and the window
+    # system's own threads are outside what ThreadSanitizer here can judge.
+    (cd build-tsan && ctest --output-on-failure -j "$(nproc)" -LE display)
 
     cmake -S . -B build-asan -G Ninja -DCMAKE_BUILD_TYPE=Release -DZARNEL_SANITIZE=address \
           -DZARNEL_BUILD_BENCH=OFF
-    cmake --build build-asan -j "$(nproc)" --target zarnel_tests zarnel_host_tests
+    cmake --build build-asan -j "$(nproc)"
     (cd build-asan && ctest --output-on-failure -j "$(nproc)")
 }
 

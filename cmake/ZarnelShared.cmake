@@ -24,7 +24,8 @@ if(ZARNEL_SANITIZE_FLAGS)
     add_link_options(${ZARNEL_SANITIZE_FLAGS})
 endif()
 
-file(GLOB ZARNEL_SHARED_SOURCES CONFIGURE_DEPENDS
+# Subsystems 1 to 5, folders and their subfolders; app/ is the standalone program's alone.
+file(GLOB_RECURSE ZARNEL_SHARED_SOURCES CONFIGURE_DEPENDS
     "${PROJECT_SOURCE_DIR}/core/*.cpp"
     "${PROJECT_SOURCE_DIR}/dsp/*.cpp"
     "${PROJECT_SOURCE_DIR}/ui/*.cpp"
@@ -89,4 +90,21 @@ target_compile_features(zarnel_shared PUBLIC cxx_std_17)
 if(CMAKE_CXX_COMPILER_ID MATCHES "GNU|Clang")
     set_source_files_properties(${ZARNEL_SHARED_SOURCES} PROPERTIES
         COMPILE_OPTIONS "-Wall;-Wextra;-Wno-unused-parameter")
+endif()
+
+# The standalone program's own code (application, main window, updater): linked by the standalone
+# program and its tests only, never by a plug-in.
+file(GLOB_RECURSE ZARNEL_APP_SOURCES CONFIGURE_DEPENDS "${PROJECT_SOURCE_DIR}/app/*.cpp")
+if(ZARNEL_APP_SOURCES)
+    add_library(zarnel_app STATIC ${ZARNEL_APP_SOURCES})
+    set_target_properties(zarnel_app PROPERTIES
+        POSITION_INDEPENDENT_CODE ON
+        CXX_VISIBILITY_PRESET hidden
+        VISIBILITY_INLINES_HIDDEN ON)
+    target_include_directories(zarnel_app PUBLIC "${PROJECT_SOURCE_DIR}")
+    target_link_libraries(zarnel_app PUBLIC zarnel_shared)
+    if(CMAKE_CXX_COMPILER_ID MATCHES "GNU|Clang")
+        set_source_files_properties(${ZARNEL_APP_SOURCES} PROPERTIES
+            COMPILE_OPTIONS "-Wall;-Wextra;-Wno-unused-parameter")
+    endif()
 endif()
