@@ -2,6 +2,11 @@
 
 #include "ui/look/Logo.h"
 #include "ui/look/LookAndFeel.h"
+#include "ui/panels/IrLoader.h"
+#include "ui/panels/LevelMeter.h"
+#include "ui/panels/Panel.h"
+#include "ui/panels/ResponseGraph.h"
+#include "ui/panels/Toast.h"
 #include "ui/widgets/Knob.h"
 #include "ui/widgets/LcdChoice.h"
 #include "ui/widgets/LcdList.h"
@@ -25,7 +30,10 @@ public:
         : arcKnob (state, "level", "Arc", true),
           choice (state, "five", "Mode"),
           toggle (state, "switch", "Bright"),
-          power (state, "switch")
+          power (state, "switch"),
+          panelKnobA (state, "level", "Drive", false),
+          panelKnobB (state, "level", "Tone", false),
+          panelChoice (state, "five", "Voice")
     {
         setLookAndFeel (&lookAndFeel);
         for (int style = 0; style < 4; ++style)
@@ -47,7 +55,21 @@ public:
         for (juce::Component* c : std::initializer_list<juce::Component*> { &arcKnob, &choice, &list, &toggle, &power,
                                                                             &plain, &record, &accent, &tab, &box })
             addAndMakeVisible (c);
-        setSize (700, 220);
+        panel.addPowerSwitch (state, "switch");
+        panel.addControl (&panelChoice, 2);
+        panel.addControl (&panelKnobA, 1);
+        panel.addControl (&panelKnobB, 1);
+        irLoader.setMissingPath ("/home/me/IRs/Greenback 4x12.wav");
+        std::vector<float> curve;
+        for (int i = 0; i < 128; ++i)
+            curve.push_back (-30.0f + 34.0f * std::sin ((float) i / 127.0f * 3.0f) - (i > 100 ? (float) (i - 100) : 0.0f));
+        graph.setResponse (curve, {});
+        inMeter.setLevel (0.3f);
+        outMeter.setLevel (0.95f);
+        for (juce::Component* c : std::initializer_list<juce::Component*> { &panel, &irLoader, &graph, &inMeter, &outMeter })
+            addAndMakeVisible (c);
+        setSize (700, 440);
+        toast.show (*this, "Exported Riff (Zarnel).wav", 0);
     }
 
     ~Gallery() override { setLookAndFeel (nullptr); }
@@ -72,6 +94,11 @@ public:
         accent.setBounds (150, 170, 60, 30);
         tab.setBounds (220, 160, 116, 36);
         box.setBounds (350, 170, 96, 28);
+        panel.setBounds (10, 220, 400, 150);
+        irLoader.setBounds (420, 220, 270, 120);
+        graph.setBounds (10, 375, 300, 60);
+        inMeter.setBounds (320, 380, 170, 17);
+        outMeter.setBounds (320, 397, 170, 17);
     }
 
     LookAndFeel lookAndFeel;
@@ -83,6 +110,13 @@ public:
     PowerSwitch power;
     juce::TextButton plain { "Load" }, record { "REC" }, accent { "Save" }, tab { "AMP" };
     juce::ComboBox box;
+    Knob panelKnobA, panelKnobB;
+    LcdChoice panelChoice;
+    Panel panel { "Boost" };
+    IrLoader irLoader;
+    ResponseGraph graph;
+    LevelMeter inMeter { "IN" }, outMeter { "OUT" };
+    Toast toast;
 };
 } // namespace
 
