@@ -2,6 +2,7 @@
 // writing, cancelling, write failures that keep the target as it was, and which file to write.
 
 #include "tests/support/MessagePump.h"
+#include "tests/support/TestFolders.h"
 #include "tools/track/TakeExport.h"
 #include "tools/track/TrackFile.h"
 
@@ -15,13 +16,7 @@ namespace
 {
 using zarnel::ui::TakeExport;
 
-juce::File freshFolder (const char* name)
-{
-    auto folder = juce::File::getSpecialLocation (juce::File::userHomeDirectory).getChildFile ("take-export").getChildFile (name);
-    folder.deleteRecursively();
-    folder.createDirectory();
-    return folder;
-}
+juce::File freshFolder (const char* name) { return zarnel::test::freshTestFolder ("take-export", name); }
 
 juce::AudioBuffer<float> noiseClip (int length, int seed = 3)
 {

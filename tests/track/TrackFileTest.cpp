@@ -3,6 +3,7 @@
 
 #include "core/StrovaneAudioProcessor.h"
 #include "tests/support/MessagePump.h"
+#include "tests/support/TestFolders.h"
 #include "tests/support/ProcessorDriving.h"
 #include "tools/track/TakeExport.h"
 #include "tools/track/TrackFile.h"
@@ -13,13 +14,7 @@ namespace
 {
 using zarnel::ui::restoreTrackSettings;
 
-juce::File freshFolder (const char* name)
-{
-    auto folder = juce::File::getSpecialLocation (juce::File::userHomeDirectory).getChildFile ("track-file").getChildFile (name);
-    folder.deleteRecursively();
-    folder.createDirectory();
-    return folder;
-}
+juce::File freshFolder (const char* name) { return zarnel::test::freshTestFolder ("track-file", name); }
 
 juce::var paramValue (const juce::ValueTree& settings, const char* id)
 {
