@@ -134,7 +134,8 @@ public:
     size_t getBucketMapSize() const noexcept { return bucketOfSample.size(); }
 
     //==============================================================================
-    /** JUCE's basic formats, registered at construction; the panel asks it for its wildcard. */
+    /** The track formats (registerTrackFormats), registered at construction; the panel asks it
+        for its wildcard. */
     juce::AudioFormatManager formatManager;
 
     std::atomic<bool> playing { false };

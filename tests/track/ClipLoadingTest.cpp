@@ -11,6 +11,8 @@
 
 #include <cmath>
 #include <cstdint>
+#include <sys/resource.h>
+#include <unistd.h>
 
 namespace
 {
@@ -312,6 +314,31 @@ TEST (ClipLoadingRefusals, TenMinutesLoadAndOneSampleMoreIsRefused)
     ASSERT_TRUE (zarnel::test::writeAudioFile (wav, over, zarnel::test::sineChannels ({ 0.5f }, rate, samples + 1, 7.0), rate, 16));
     EXPECT_EQ (loadError (over), "over.wav is longer than 10 minutes");
 }
+
+#if ! defined (__SANITIZE_ADDRESS__) && ! defined (__SANITIZE_THREAD__) // their allocators reserve far more
+TEST (ClipLoadingRefusals, AClipThatDoesNotFitInMemoryIsRefused)
+{
+    // Ten minutes at the highest rate (920 MB as floats) with the address space capped above
+    // what the process uses now.
+    const auto file = testFolder().getChildFile ("big.wav");
+    writeWavHeader (file, 384000, 1, 16, 384000u * 600u * 2u);
+
+    rlimit previous {};
+    ASSERT_EQ (getrlimit (RLIMIT_AS, &previous), 0);
+    const auto statm = juce::File ("/proc/self/statm").loadFileAsString();
+    const auto pages = (rlim_t) statm.upToFirstOccurrenceOf (" ", false, false).getLargeIntValue();
+    rlimit limited = previous;
+    limited.rlim_cur = pages * (rlim_t) sysconf (_SC_PAGESIZE) + (rlim_t) 400 * 1024 * 1024;
+    ASSERT_EQ (setrlimit (RLIMIT_AS, &limited), 0);
+
+    juce::String error;
+    const auto clip = FilePlayer::loadClip (file, error);
+    setrlimit (RLIMIT_AS, &previous);
+
+    EXPECT_EQ (clip, nullptr);
+    EXPECT_EQ (error, "Couldn't read big.wav");
+}
+#endif
 
 TEST (ClipLoadingRefusals, ATruncatedFileLoadsWhatItHoldsWithSilenceAfter)
 {
