@@ -205,6 +205,24 @@ TEST (TakeExportTest, AStopAfterTheLastChunkCompletesTheFilesButReportsNothing)
     EXPECT_FALSE (folder.getChildFile ("take.partial.wav").exists());
 }
 
+TEST (TakeExportTest, TheCompletionCallbackMayDeleteTheJob)
+{
+    const auto target = freshFolder ("delete-in-callback").getChildFile ("take.wav");
+    std::unique_ptr<TakeExport> job;
+    juce::StringArray results;
+    job = std::make_unique<TakeExport> (noiseClip (20000), 48000.0, target, someSettings(), false, 0.0, 0.0,
+                                        [&] (const juce::String& result)
+                                        {
+                                            job.reset(); // as the panel does when an export finishes
+                                            results.add (result);
+                                        });
+    job->startThread();
+    ASSERT_TRUE (zarnel::test::pumpMessagesUntil ([&] { return ! results.isEmpty(); }));
+    EXPECT_EQ (job, nullptr);
+    EXPECT_EQ (results, juce::StringArray { "" });
+    EXPECT_TRUE (target.existsAsFile());
+}
+
 /** Accepts the first bytes, then refuses every write. */
 class FailingStream : public juce::OutputStream
 {
