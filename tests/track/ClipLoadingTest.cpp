@@ -194,6 +194,25 @@ TEST (TrackFormats, TheFormatSetNamesEveryReadableExtension)
     EXPECT_EQ (FilePlayer().formatManager.getWildcardForAllFormats(), wildcard);
 }
 
+TEST (TrackFormats, ADragIsWantedWhenAnyPathHasATrackFormatsExtension)
+{
+    const FilePlayer player;
+    struct Case { juce::StringArray paths; bool wanted; };
+    const Case cases[] = {
+        { { "/music/riff.wav" }, true },
+        { { "/music/RIFF.FLAC" }, true },
+        { { "/music/notes.txt", "/music/take.opus" }, true },
+        { { "/music/a.mp3", "/music/b.mp3" }, true },
+        { { "/music/notes.txt", "/music/cover.jpg" }, false },
+        { { "/music/wav" }, false },
+        { { "/music/riff.wav.txt" }, false },
+        { {}, false },
+    };
+
+    for (const auto& c : cases)
+        EXPECT_EQ (zarnel::hasTrackFormatFile (c.paths, player.formatManager), c.wanted) << c.paths.joinIntoString (", ");
+}
+
 //==============================================================================
 // Refused files
 

@@ -10,4 +10,8 @@ namespace zarnel
     dialog's filter, the drop test and the reader agree. */
 void registerTrackFormats (juce::AudioFormatManager& manager);
 
+/** The drop test: true when at least one of the paths ends in an extension of the manager's
+    formats (case ignored), whether or not the file exists. */
+bool hasTrackFormatFile (const juce::StringArray& paths, const juce::AudioFormatManager& manager);
+
 } // namespace zarnel
