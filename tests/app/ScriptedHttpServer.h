@@ -150,11 +150,11 @@ private:
                 continue;
             }
 
-            const auto reply = script (request, url ({}));
             {
                 std::lock_guard<std::mutex> guard (mutex);
                 recorded.push_back (request);
             }
+            const auto reply = script (request, url ({}));
 
             if (reply.hang)
             {
@@ -212,7 +212,9 @@ private:
 
     static void sendReply (int client, const ScriptedReply& reply)
     {
-        std::string text = "HTTP/1.1 " + std::to_string (reply.status) + " Scripted\r\n";
+        // A "Server" line first, as real servers send: JUCE's curl layer drops the first header
+        // line of an answer.
+        std::string text = "HTTP/1.1 " + std::to_string (reply.status) + " Scripted\r\nServer: scripted\r\n";
         for (const auto& [name, value] : reply.headers)
             text += name + ": " + value + "\r\n";
         const auto length = reply.announcedLength >= 0 ? reply.announcedLength : (long long) reply.body.size();
