@@ -202,10 +202,22 @@ void Updater::checkNow()
     }
 
     checkRequested = true;
-    copy.state = checking;
-    copy.userInitiated = true;
-    copy.error = {};
-    setStatus (copy);
+
+    // A pass of the thread may publish meanwhile; decide again on its result then.
+    for (int attempt = 0; attempt < 3; ++attempt)
+    {
+        const auto expected = copy.state;
+        if (expected == downloading || expected == readyToInstall)
+            break;
+
+        copy.state = checking;
+        copy.userInitiated = true;
+        copy.error = {};
+        if (storeIfState (expected, copy))
+            break;
+        copy = getStatus();
+    }
+
     notify();
 }
 
@@ -386,27 +398,26 @@ void Updater::performDownload()
 
     const auto limit = copy.release.installerSize > 0 ? copy.release.installerSize : maxUnsizedInstallerBytes;
     auto task = std::make_unique<StreamDownloadTask> (url, headers, target, fd, limit, this);
-    auto* taskToStart = task.get();
 
     std::unique_ptr<juce::URL::DownloadTask> discarded;
     {
         const juce::ScopedLock sl (lock);
         if (status.state == downloading && status.downloadFile == target && downloadSerial.load() == serial)
         {
+            // Started while held, so that a cancel can never delete it between store and start;
+            // its callbacks wait for the lock, and find it stored.
+            task->start();
             discarded = std::move (downloadTask);
             downloadTask = std::move (task);
         }
         else
         {
-            taskToStart = nullptr;
             discarded = std::move (task);
         }
     }
 
+    // Deleting a task waits for its thread, so never under the lock.
     discarded.reset();
-
-    if (taskToStart != nullptr)
-        taskToStart->start();
 }
 
 bool Updater::resolveDownloadUrl (const ReleaseInfo& release, juce::URL& url, juce::String& headers, juce::String& error)
