@@ -99,6 +99,7 @@ void StreamDownloadTask::run()
 
     if (response.outcome != HttpResponse::Outcome::answered || response.statusCode != 200)
     {
+        notConnected = response.outcome == HttpResponse::Outcome::notReached;
         finish (false);
         return;
     }

@@ -28,6 +28,9 @@ public:
     /** True when the transfer was stopped because more than the allowed bytes arrived. */
     bool exceededLimit() const noexcept { return overLimit.load(); }
 
+    /** True when no connection to the server could be made. */
+    bool couldNotConnect() const noexcept { return notConnected.load(); }
+
     static constexpr int connectTimeoutMs = 10000;
     static constexpr int maxRedirects = 5;
 
@@ -45,6 +48,7 @@ private:
     juce::URL::DownloadTaskListener* const listener;
     RequestCanceller canceller;
     std::atomic<bool> overLimit { false };
+    std::atomic<bool> notConnected { false };
     std::atomic<bool> completed { false };
 };
 

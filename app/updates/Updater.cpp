@@ -498,7 +498,9 @@ void Updater::finished (juce::URL::DownloadTask* task, bool success)
     const auto* ownTask = dynamic_cast<StreamDownloadTask*> (task);
     juce::String message;
 
-    if (ownTask != nullptr && ownTask->exceededLimit())
+    if (ownTask != nullptr && ownTask->couldNotConnect())
+        message = cannotStartDownload;
+    else if (ownTask != nullptr && ownTask->exceededLimit())
         message = downloadIncomplete;
     else if (! success || task->hadError() || ! file.existsAsFile())
         message = downloadUnfinished;

@@ -192,6 +192,12 @@ TEST_F (UpdaterDownload, EveryFaultFailsWithItsMessageAndLeavesNoFile)
     };
 
     const auto redirectToFile = [] { return ScriptedReply::redirect (302, "/file"); };
+    int deadPort = 0;
+    {
+        ScriptedHttpServer gone ([] (const test::RecordedRequest&, const juce::String&) { return ScriptedReply::ok (""); });
+        deadPort = gone.port();
+    }
+    const auto toDeadServer = ScriptedReply::redirect (302, "http://127.0.0.1:" + std::to_string (deadPort) + "/file");
 
     const Case cases[] = {
         { "size differs", redirectToFile(), ScriptedReply::ok (installerBytes), [] (ReleaseInfo& r) { r.installerSize += 1; }, incomplete, 2 },
@@ -203,6 +209,7 @@ TEST_F (UpdaterDownload, EveryFaultFailsWithItsMessageAndLeavesNoFile)
         { "file 404", redirectToFile(), ScriptedReply::withStatus (404), {}, unfinished, 2 },
         { "empty file", redirectToFile(), ScriptedReply::ok (""), {}, incomplete, 2 },
         { "file redirects to ftp", redirectToFile(), ScriptedReply::redirect (302, "ftp://127.0.0.1/x"), {}, unfinished, 2 },
+        { "file server unreachable", toDeadServer, ScriptedReply::ok (installerBytes), {}, cannotStart, 1 },
         { "asset 302 without Location", ScriptedReply::withStatus (302), ScriptedReply::ok (installerBytes), {}, "GitHub refused the download (302).", 1 },
         { "asset 404", ScriptedReply::withStatus (404), ScriptedReply::ok (installerBytes), {}, "GitHub refused the download (404).", 1 },
         { "Location to ftp", ScriptedReply::redirect (302, "ftp://127.0.0.1/file"), ScriptedReply::ok (installerBytes), {}, cannotStart, 1 },
@@ -235,6 +242,22 @@ TEST_F (UpdaterDownload, EveryFaultFailsWithItsMessageAndLeavesNoFile)
         EXPECT_TRUE (updatesFolder().findChildFiles (juce::File::findFilesAndDirectories, false).isEmpty()) << c.what;
         EXPECT_EQ (quitCount.load(), 0);
     }
+}
+
+TEST_F (UpdaterDownload, WithoutASizeTheDigestAloneDecidesAndOnlyTheLastNamePartCounts)
+{
+    ScriptedHttpServer server ([] (const test::RecordedRequest&, const juce::String&) { return ScriptedReply::ok (installerBytes); });
+    auto release = releaseAt (server.url ("/asset"), "../../elsewhere\\Zarnel-1.2.sh", installerBytes);
+    release.installerSize = 0;
+    auto updater = updaterOffering (release);
+
+    updater->startDownload();
+    ASSERT_TRUE (waitForEnd (*updater));
+    const auto status = updater->getStatus();
+    EXPECT_EQ (status.state, Updater::readyToInstall) << status.error;
+    EXPECT_EQ (status.bytesDownloaded, (juce::int64) installerBytes.size());
+    EXPECT_EQ (status.downloadFile, updatesFolder().getChildFile ("Zarnel-1.2.sh"));
+    EXPECT_TRUE (status.downloadFile.existsAsFile());
 }
 
 TEST_F (UpdaterDownload, UnreachableAssetHostFailsWithItsMessage)
