@@ -3,8 +3,6 @@
 namespace zarnel::ui
 {
 
-juce::Component::SafePointer<juce::DialogWindow> openUpdateDialog;
-
 namespace
 {
 juce::String megabytes (juce::int64 bytes)
@@ -242,25 +240,6 @@ void UpdatePanel::closeDialog()
 {
     if (auto* dialog = findParentComponentOfClass<juce::DialogWindow>())
         dialog->exitModalState (0);
-}
-
-void showUpdateDialog (juce::Component* centreAround)
-{
-    if (auto* open = openUpdateDialog.getComponent())
-    {
-        open->toFront (true);
-        return;
-    }
-
-    juce::DialogWindow::LaunchOptions options;
-    options.content.setOwned (new UpdatePanel());
-    options.dialogTitle = "Zarnel Updates";
-    options.dialogBackgroundColour = Palette::panel;
-    options.escapeKeyTriggersCloseButton = true;
-    options.useNativeTitleBar = true;
-    options.resizable = false;
-    options.componentToCentreAround = centreAround;
-    openUpdateDialog = options.launchAsync();
 }
 
 } // namespace zarnel::ui

@@ -59,10 +59,4 @@ private:
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (UpdatePanel)
 };
 
-/** The open update dialog, if any. */
-extern juce::Component::SafePointer<juce::DialogWindow> openUpdateDialog;
-
-/** Opens the update dialog around the component, or brings the open one to the front. */
-void showUpdateDialog (juce::Component* centreAround);
-
 } // namespace zarnel::ui

@@ -1,6 +1,7 @@
 // The update dialog: what it shows in every state of the updater, its layout, its buttons, and
 // that there is only ever one of it.
 
+#include "app/updates/UpdateDialog.h"
 #include "app/updates/UpdatePanel.h"
 
 #include "tests/app/UpdaterTestSupport.h"
@@ -21,6 +22,7 @@ protected:
         // A check was made just now, so the updater's first pass uses no network.
         writeSetting ("lastUpdateCheck", juce::String (clock().toMilliseconds()));
         updater = Updater::getShared();
+        mainWindow.setBounds (100, 100, 900, 600);
         ASSERT_TRUE (test::runMessagesUntil ([this] { return updater->getStatus().state == Updater::upToDate; }));
     }
 
@@ -60,12 +62,13 @@ protected:
 
     UpdatePanel* openPanel()
     {
-        showUpdateDialog (nullptr);
+        showUpdateDialog (mainWindow);
         auto* dialog = openUpdateDialog.getComponent();
         return dialog != nullptr ? dynamic_cast<UpdatePanel*> (dialog->getContentComponent()) : nullptr;
     }
 
     std::shared_ptr<Updater> updater;
+    juce::Component mainWindow { "main" };
 };
 
 constexpr juce::int64 seventyMegabytes = 73400320;
@@ -167,7 +170,9 @@ TEST_F (UpdateDialog, SecondShowOnlyRaisesTheOpenDialog)
     EXPECT_EQ (dialog->getName(), "Zarnel Updates");
     const auto where = dialog->getScreenBounds();
 
-    showUpdateDialog (nullptr);
+    const auto requests = getUpdateDialogRequestCount();
+    showUpdateDialog (mainWindow);
+    EXPECT_EQ (getUpdateDialogRequestCount(), requests + 1);
     EXPECT_EQ (openUpdateDialog.getComponent(), dialog);
     EXPECT_EQ (dialog->getContentComponent(), panel);
     EXPECT_EQ (dialog->getScreenBounds(), where);
