@@ -55,7 +55,7 @@ public:
 
     HttpResponse() = default;
     HttpResponse (HttpResponse&&) = default;
-    HttpResponse& operator= (HttpResponse&&) = default;
+    HttpResponse& operator= (HttpResponse&&) = delete;
     ~HttpResponse();
 
     Outcome outcome = Outcome::notReached;
