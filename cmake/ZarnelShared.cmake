@@ -109,6 +109,16 @@ if(ZARNEL_APP_SOURCES)
         VISIBILITY_INLINES_HIDDEN ON)
     target_include_directories(zarnel_app PUBLIC "${PROJECT_SOURCE_DIR}")
     target_link_libraries(zarnel_app PUBLIC zarnel_shared)
+
+    # Where the updater looks for releases. The defaults stay on this machine; a release build
+    # sets the maker's hosts.
+    set(manifestUrl "https://127.0.0.1/downloads/manifest.json" CACHE STRING "Release manifest URL (https)")
+    set(releasePageUrl "https://127.0.0.1/download.html" CACHE STRING "Release page URL")
+    set(assetApiHost "api.github.com" CACHE STRING "Host whose release assets need a first request")
+    target_compile_definitions(zarnel_app PRIVATE
+        ZARNEL_MANIFEST_URL="${manifestUrl}"
+        ZARNEL_RELEASE_PAGE_URL="${releasePageUrl}"
+        ZARNEL_ASSET_API_HOST="${assetApiHost}")
     if(CMAKE_CXX_COMPILER_ID MATCHES "GNU|Clang")
         set_source_files_properties(${ZARNEL_APP_SOURCES} PROPERTIES
             COMPILE_OPTIONS "-Wall;-Wextra;-Wno-unused-parameter")

@@ -646,7 +646,9 @@ class AmpDesignerAllocationTest : public AllocationTest
 
 TEST_P (AmpDesignerAllocationTest, CabinetImpulseResponsesChanging)
 {
-    const auto folder = juce::File::getSpecialLocation (juce::File::tempDirectory).getChildFile ("zarnel-allocation-irs");
+    // A folder of this run's own: the cases of each build run side by side in separate processes.
+    const auto folder = juce::File::getSpecialLocation (juce::File::tempDirectory)
+                            .getChildFile ("zarnel-allocation-irs-" + juce::String (GetParam()) + "-" + juce::Uuid().toString());
     folder.createDirectory();
     const auto shortIr = folder.getChildFile ("short.wav");
     const auto longIr = folder.getChildFile ("long.wav");
