@@ -109,7 +109,7 @@ protected:
 
     zarnel::test::ScopedBuildProduct build;
     std::unique_ptr<StrovaneAudioProcessor> processor;
-    std::array<Probe::Log, 24> logs;
+    std::vector<Probe::Log> logs = std::vector<Probe::Log> (zarnel::fx::getEffectCatalogue().size());
 };
 
 TEST_F (FxEngineTest, EnableCrossfadeTakesTwelveMilliseconds)
@@ -339,7 +339,8 @@ TEST_F (FxEngineTest, OutOfRangeIndicesAndSingleChannelFadeAreHarmless)
     engine().prepare (44100.0, 512);
     std::vector<float> left (64, 1.0f), right (64, 1.0f);
     engine().processUnitAt (-1, left.data(), right.data(), 64, nullptr, 32, nullptr, nullptr);
-    engine().processUnitAt (24, left.data(), right.data(), 64, nullptr, 32, nullptr, nullptr);
+    const int pastTheLast = (int) zarnel::fx::getEffectCatalogue().size();
+    engine().processUnitAt (pastTheLast, left.data(), right.data(), 64, nullptr, 32, nullptr, nullptr);
     EXPECT_FLOAT_EQ (left[10], 1.0f);
 
     engine().setOrder ({ -1 });

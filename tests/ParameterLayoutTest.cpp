@@ -227,7 +227,8 @@ TEST_F (ParameterLayoutTest, HoldsEveryParameterOnceWithVersionHintOne)
         controls += entry.params.size();
 
     EXPECT_EQ (controls, (size_t) numCatalogueControls);
-    EXPECT_EQ (params.size(), numAmpDesignerParameters + 24 + numCatalogueControls + numModulationAndGlobalParameters);
+    const size_t enableSwitches = zarnel::fx::getEffectCatalogue().size();
+    EXPECT_EQ (params.size(), numAmpDesignerParameters + enableSwitches + numCatalogueControls + numModulationAndGlobalParameters);
 
     std::set<juce::String> ids;
 
