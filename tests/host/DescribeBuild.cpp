@@ -2,6 +2,7 @@
 // so that the host test can compare a loaded bundle with it:
 //   name <text>
 //   param <vst3 id> <automatable 0|1> <default 0..1> <id>
+//   range <vst3 id> <start> <end> <interval> <skew> <symmetric 0|1>
 //   latency <rate> <samples>
 //   tail <seconds>
 //   inputs <bus count>
@@ -12,6 +13,7 @@
 #include "core/StrovaneAudioProcessor.h"
 #include "tests/support/TestBuildIdentity.h"
 
+#include <iomanip>
 #include <iostream>
 
 int main (int argc, char** argv)
@@ -38,6 +40,11 @@ int main (int argc, char** argv)
         const auto vstId = (juce::uint32) ranged->getParameterID().hashCode() & 0x7fffffffu;
         std::cout << "param " << vstId << " " << (ranged->isAutomatable() ? 1 : 0) << " "
                   << ranged->getDefaultValue() << " " << ranged->getParameterID() << "\n";
+
+        const auto& range = ranged->getNormalisableRange();
+        std::cout << std::setprecision (9) << "range " << vstId << " " << range.start << " " << range.end << " "
+                  << range.interval << " " << range.skew << " " << (range.symmetricSkew ? 1 : 0) << "\n"
+                  << std::setprecision (6);
     }
 
     for (double rate : { 44100.0, 48000.0, 96000.0 })
