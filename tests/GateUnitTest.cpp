@@ -6,6 +6,7 @@
 #include "core/GateUnit.h"
 #include "core/StrovaneAudioProcessor.h"
 #include "dsp/Roruz.h"
+#include "tests/support/ParameterAccess.h"
 #include "tests/support/TestBuildIdentity.h"
 #include "tests/support/EffectTestSupport.h"
 
@@ -35,12 +36,7 @@ std::array<float, 14> defaultValues()
 
 int gateIndex() { return zarnel::fx::findEffectIndex ("roruz"); }
 
-void setParameter (StrovaneAudioProcessor& processor, const char* id, float value)
-{
-    auto* parameter = processor.parameters.getParameter (id);
-    ASSERT_NE (parameter, nullptr) << id;
-    parameter->setValueNotifyingHost (parameter->convertTo0to1 (value));
-}
+using zarnel::test::setParameter;
 
 //==============================================================================
 TEST (GateUnitTest, FactoryMakesTheSelfBypassingGateUnit)
