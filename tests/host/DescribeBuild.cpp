@@ -8,11 +8,13 @@
 //   inputs <bus count>
 //   quality <index> <samples>   latency at 48 kHz with "quality" set to each choice (amp designer)
 //   enable <id>          the enable switch of the effect a single-product build runs
+//   shifted <semitones> <samples>   latency at 48 kHz with the shift moved (transpose build)
 
 #include "core/EffectCatalogue.h"
 #include "core/StrovaneAudioProcessor.h"
 #include "tests/support/TestBuildIdentity.h"
 
+#include <cstring>
 #include <iomanip>
 #include <iostream>
 
@@ -66,6 +68,14 @@ int main (int argc, char** argv)
         }
     }
     std::cout << "inputs " << processor.getBusCount (true) << "\n";
+
+    if (std::strcmp (StrovaneAudioProcessor::getEngineProductId(), "transpose") == 0)
+    {
+        auto* shift = processor.parameters.getParameter ("transposeShift");
+        shift->setValueNotifyingHost (shift->convertTo0to1 (12.0f));
+        processor.prepareToPlay (48000.0, 512);
+        std::cout << "shifted 12 " << processor.computeLatencySamples() << "\n";
+    }
 
     if (StrovaneAudioProcessor::isSingleProductBuild())
     {

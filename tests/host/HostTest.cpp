@@ -41,6 +41,7 @@ struct Expected
     juce::String enableId; // empty in the standalone and the amp designer
     std::map<int, int> latencyByQuality; // amp designer only, at 48 kHz
     std::map<juce::String, juce::NormalisableRange<float>> ranges; // by VST3 parameter id
+    std::map<int, int> latencyByShift; // transpose build only, at 48 kHz
 };
 
 Expected describe (const juce::String& productId)
@@ -75,6 +76,8 @@ Expected describe (const juce::String& productId)
             expected.latencyByQuality[tokens[1].getIntValue()] = tokens[2].getIntValue();
         else if (tokens[0] == "enable" && tokens.size() >= 2)
             expected.enableId = tokens[1];
+        else if (tokens[0] == "shifted" && tokens.size() >= 3)
+            expected.latencyByShift[tokens[1].getIntValue()] = tokens[2].getIntValue();
         else if (tokens[0] == "range" && tokens.size() >= 7)
             expected.ranges[tokens[1]] = juce::NormalisableRange<float> (tokens[2].getFloatValue(), tokens[3].getFloatValue(),
                                                                          tokens[4].getFloatValue(), tokens[5].getFloatValue(),
@@ -302,6 +305,51 @@ TEST_P (HostTest, OversamplerLatencyFollowsTheQuality)
 
     EXPECT_GT (expected.latencyByQuality[2], expected.latencyByQuality[1]);
     EXPECT_GT (expected.latencyByQuality[1], 0) << "2x oversampling delays the signal";
+}
+
+TEST_P (HostTest, LatencyChangeWhileRunningReachesTheHost)
+{
+    // A control that changes the latency, moved while the plug-in plays; nothing is re-prepared,
+    // so the new latency reaches the host only as the plug-in's own announcement.
+    const char* controlId = nullptr;
+    float value = 0.0f, minimum = 0.0f, maximum = 1.0f;
+    int latency = 0;
+
+    if (! expected.latencyByQuality.empty())
+    {
+        controlId = "quality";
+        value = 2.0f, maximum = 2.0f;
+        latency = expected.latencyByQuality[2];
+    }
+    else if (! expected.latencyByShift.empty())
+    {
+        controlId = "transposeShift";
+        value = 12.0f, minimum = -24.0f, maximum = 24.0f;
+        latency = expected.latencyByShift[12];
+    }
+    else
+    {
+        GTEST_SKIP() << "no control of this build moves its latency";
+    }
+
+    auto instance = instantiate (48000.0, 512);
+    ASSERT_NE (instance, nullptr);
+    instance->prepareToPlay (48000.0, 512);
+    juce::MessageManager::getInstance()->runDispatchLoopUntil (100);
+    const int before = instance->getLatencySamples();
+    ASSERT_NE (before, latency);
+
+    auto signal = testSignal (2, 48000 / 4);
+    runThrough (*instance, signal);
+
+    auto* control = findHosted (*instance, expected, controlId);
+    ASSERT_NE (control, nullptr) << controlId;
+    setPlain (*control, minimum, maximum, value);
+    runThrough (*instance, signal);
+
+    juce::MessageManager::getInstance()->runDispatchLoopUntil (300);
+    EXPECT_EQ (instance->getLatencySamples(), latency);
+    instance->releaseResources();
 }
 
 TEST_P (HostTest, ProcessesAtEveryRateAndBlockSize)
