@@ -177,7 +177,7 @@ TEST (EffectCatalogue, ControlAndEnableIdsAreDistinctAndCarryTheEntryId)
     EXPECT_EQ (firstTenEntries, 47);
 }
 
-TEST (EffectCatalogue, EverySpecKeepsTheInvariantsOfItsKind)
+TEST (EffectCatalogue, EveryControlKeepsTheInvariantsOfItsKind)
 {
     for (const auto& e : getEffectCatalogue())
     {
