@@ -618,7 +618,7 @@ TEST_F (ParameterLayoutTest, SingleControlsBecomeParametersByKind)
         EXPECT_EQ (p->getText (p->getDefaultValue(), 0), "5.0");
     }
     {
-        auto s = control (ParamKind::Choice, 0.0f, 2.0f, 1.9f);
+        auto s = makeControl (ParamKind::Choice, 0.0f, 2.0f, 1.9f);
         s.choices = { "A", "B", "C" };
         auto p = zarnel::makeParameterForSpec (s);
         auto* choice = dynamic_cast<juce::AudioParameterChoice*> (p.get());
