@@ -27,13 +27,7 @@ bool hasNonFinite (const float* samples, int n) noexcept
 void runBiquad (StrovaneAudioProcessor::Biquad& f, float* samples, int n) noexcept
 {
     for (int i = 0; i < n; ++i)
-    {
-        const float x = samples[i];
-        const float y = f.b0 * x + f.z1;
-        f.z1 = f.b1 * x - f.a1 * y + f.z2;
-        f.z2 = f.b2 * x - f.a2 * y;
-        samples[i] = y;
-    }
+        samples[i] = f.process (samples[i]);
 }
 } // namespace
 
@@ -108,7 +102,7 @@ void StrovaneAudioProcessor::resetChainState() noexcept
     convolution.reset();
 
     for (auto* filter : { &airShelf, &lowCutFilter, &highCutFilter })
-        filter->z1 = filter->z2 = 0.0f;
+        filter->clear();
 
     lfo1.reset();
     lfo2.reset();

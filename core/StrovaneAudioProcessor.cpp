@@ -205,7 +205,7 @@ void StrovaneAudioProcessor::prepareToPlay (double newSampleRate, int samplesPer
     convolution.prepare ({ sampleRate, (juce::uint32) blockSize, 1 });
 
     for (auto* filter : { &airShelf, &lowCutFilter, &highCutFilter })
-        filter->z1 = filter->z2 = 0.0f;
+        filter->clear();
 
     volumeGain = 1.0f;
     qualityIndex = rawIndex (ampParams[pQuality], 0, 2);

@@ -9,6 +9,7 @@
 #include "core/FxEngine.h"
 #include "core/ModTargets.h"
 #include "dsp/AmpChain.h"
+#include "dsp/BuildingBlocks.h"
 #include "dsp/ModulationSources.h"
 #include "tools/FilePlayer.h"
 #include "tools/Metronome.h"
@@ -52,12 +53,9 @@ public:
     bool isBusesLayoutSupported (const BusesLayout& layouts) const override;
 
     //==============================================================================
-    /** Plain record of a biquad in transposed direct form II, coefficients normalised by a0. */
-    struct Biquad
-    {
-        float b0 = 1.0f, b1 = 0.0f, b2 = 0.0f, a1 = 0.0f, a2 = 0.0f;
-        float z1 = 0.0f, z2 = 0.0f;
-    };
+    /** A biquad in transposed direct form II, coefficients normalised by a0: the one section of
+        the signal-processing blocks. */
+    using Biquad = zarnel::BiquadSection;
 
     /** Offsets, in normalised units, that the modulation slots add during one 32-sample step. */
     struct ModFrame
