@@ -660,7 +660,9 @@ class AmpDesignerAllocationTest : public AllocationTest
 
 TEST_P (AmpDesignerAllocationTest, CabinetImpulseResponsesChanging)
 {
-    const auto folder = juce::File::getSpecialLocation (juce::File::tempDirectory).getChildFile ("zarnel-allocation-irs");
+    // A folder of this build's own: the builds' tests may run at the same time.
+    const auto folder = juce::File::getSpecialLocation (juce::File::tempDirectory)
+                            .getChildFile ("zarnel-allocation-irs-" + GetParam());
     folder.createDirectory();
     const auto shortIr = folder.getChildFile ("short.wav");
     const auto longIr = folder.getChildFile ("long.wav");
