@@ -98,7 +98,7 @@ void StrovaneAudioProcessor::resetChainState() noexcept
         if (oversampler != nullptr)
             oversampler->reset();
 
-    fxEngine.reset();
+    effectsEngine.reset();
     convolution.reset();
 
     for (auto* filter : { &airShelf, &lowCutFilter, &highCutFilter })
@@ -138,9 +138,9 @@ void StrovaneAudioProcessor::renderChain (juce::AudioBuffer<float>& buffer, int 
     lfo2.setParams (rawIndex (ampParams[pLfo2Shape], 0, 4), ampParams[pLfo2Rate]->load());
     envelope.setParams (ampParams[pEnvSens]->load(), ampParams[pEnvAttack]->load(), ampParams[pEnvRelease]->load());
 
-    fxEngine.setTempo (getEffectiveTempo());
+    effectsEngine.setTempo (getEffectiveTempo());
     // An effect heard alone keeps its dry signal behind the latency reported for it.
-    fxEngine.setDryDelay (productIndex.load(), getLatencySamples());
+    effectsEngine.setDryDelay (productIndex.load(), getLatencySamples());
 
     const int count = juce::jmin (buffer.getNumChannels(), numOut);
     stereoInput = ! isTrackProcessor && mainIn >= 2 && count >= 2 && wrapperType != wrapperType_Standalone;
@@ -307,8 +307,8 @@ void StrovaneAudioProcessor::renderSubBlock (float* const channels[2], int numCh
             right[i] *= inputGain;
         }
 
-        fxEngine.processUnitAt (productIndex.load(), left, right, n, frames, modStep, keyLeft, keyRight);
-        fxEngine.applyOrderFade (left, right, n);
+        effectsEngine.processUnitAt (productIndex.load(), left, right, n, frames, modStep, keyLeft, keyRight);
+        effectsEngine.applyOrderFade (left, right, n);
 
         if (numChannels == 1)
             for (int i = 0; i < n; ++i)
@@ -318,11 +318,11 @@ void StrovaneAudioProcessor::renderSubBlock (float* const channels[2], int numCh
     }
 
     // Pre-amp pedals run in stereo on a dual-mono copy and are summed back for the amp.
-    if (fxEngine.getAmpPosition() > 0)
+    if (effectsEngine.getAmpPosition() > 0)
     {
         std::copy (left, left + n, scratchLeft.begin());
         std::copy (left, left + n, scratchRight.begin());
-        fxEngine.processSection (true, scratchLeft.data(), scratchRight.data(), n, frames, modStep);
+        effectsEngine.processSection (true, scratchLeft.data(), scratchRight.data(), n, frames, modStep);
         for (int i = 0; i < n; ++i)
             left[i] = (scratchLeft[(size_t) i] + scratchRight[(size_t) i]) * 0.5f;
     }
@@ -379,10 +379,10 @@ void StrovaneAudioProcessor::renderSubBlock (float* const channels[2], int numCh
     float* right = numChannels >= 2 ? channels[1] : scratchRight.data();
     std::copy (left, left + n, right);
 
-    if (fxEngine.getAmpPosition() + 1 < fxEngine.getActiveCount())
-        fxEngine.processSection (false, left, right, n, frames, modStep);
+    if (effectsEngine.getAmpPosition() + 1 < effectsEngine.getActiveCount())
+        effectsEngine.processSection (false, left, right, n, frames, modStep);
 
-    fxEngine.applyOrderFade (left, right, n);
+    effectsEngine.applyOrderFade (left, right, n);
 
     if (numChannels == 1)
         for (int i = 0; i < n; ++i)

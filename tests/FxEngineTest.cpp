@@ -5,6 +5,7 @@
 #include "core/FxEngine.h"
 #include "core/StrovaneAudioProcessor.h"
 #include "tests/support/TestBuildIdentity.h"
+#include "tests/support/ProcessorInternals.h"
 
 #include <cmath>
 #include <vector>
@@ -66,7 +67,7 @@ class FxEngineTest : public ::testing::Test
 protected:
     FxEngineTest() : build ("strovane"), processor (std::make_unique<StrovaneAudioProcessor>()) {}
 
-    FxEngine& engine() { return processor->fxEngine; }
+    FxEngine& engine() { return zarnel::test::ProcessorInternals::engine (*processor); }
 
     Probe& install (const char* id, bool tail, float gain = 2.0f)
     {

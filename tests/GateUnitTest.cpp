@@ -9,6 +9,7 @@
 #include "tests/support/ParameterAccess.h"
 #include "tests/support/TestBuildIdentity.h"
 #include "tests/support/EffectTestSupport.h"
+#include "tests/support/ProcessorInternals.h"
 
 #include <gtest/gtest.h>
 
@@ -168,7 +169,7 @@ TEST (GateUnitTest, EngineReturnsTheUnitsMeterHistory)
 {
     const zarnel::test::ScopedBuildProduct build ("strovane");
     StrovaneAudioProcessor processor;
-    auto& engine = processor.fxEngine;
+    auto& engine = zarnel::test::ProcessorInternals::engine (processor);
 
     const auto* meters = engine.getGateMeters();
     ASSERT_NE (meters, nullptr);
@@ -187,7 +188,7 @@ protected:
         engine().prepare (48000.0, 512);
     }
 
-    FxEngine& engine() { return processor->fxEngine; }
+    FxEngine& engine() { return zarnel::test::ProcessorInternals::engine (*processor); }
 
     /** One chunk through the gate unit, in place, with optional keys. */
     void chunk (Signal& left, Signal& right, const float* keyLeft = nullptr, const float* keyRight = nullptr)
