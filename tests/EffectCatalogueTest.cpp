@@ -581,7 +581,8 @@ TEST (EffectCatalogue, Lookups)
     b.join();
 
     const bool same = seen[0] != nullptr && seen[0] == seen[1] && seen[0] == &getEffectCatalogue()
-                       && seen[0]->size() == 24 && (*seen[0])[10].params.size() == 73;
+                       && seen[0]->size() == buildEffectCatalogue().size()
+                       && (*seen[0])[10].params.size() == 73;
     std::_Exit (same ? 0 : 1);
 }
 
