@@ -1,6 +1,7 @@
 #include "CatalogueEntries.h"
 
 #include "StaticTables.h"
+#include "dsp/Transpose.h"
 
 namespace zarnel::fx
 {
@@ -110,6 +111,8 @@ void appendDynamicsEntries (std::vector<EffectInfo>& catalogue)
             plainParam ("transposeTone", "Transpose Tone", "Tone", 0.5f),
             decibelParam ("transposeLevel", "Transpose Level", "Level", -12.0f, 12.0f, 0.0f)
         }));
+    catalogue.back().latencySamples = Transpose::latencySamples;
+    catalogue.back().latencyParamId = "transposeShift";
 
     catalogue.push_back (makeEntry (
         "eq", "Tavrin", "EQ", EffectCategory::EQ,

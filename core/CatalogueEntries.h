@@ -1,6 +1,6 @@
 #pragma once
 
-// Internal to the effect catalogue: the construction forms of a ParamSpec and
+// Internal to the effect catalogue: the construction forms of a control (ParamSpec) and
 // the functions that append the catalogue's entries in index order.
 
 #include "EffectCatalogue.h"
@@ -10,7 +10,7 @@
 namespace zarnel::fx
 {
 
-/** A spec with every number given directly and no skew centre (signed percents,
+/** A control with every number given directly and no skew centre (signed percents,
     semitones, fine semitones, cents, bits). */
 inline ParamSpec makeParam (const char* id, const char* name, const char* label, ParamKind kind,
                             float minValue, float maxValue, float defaultValue)

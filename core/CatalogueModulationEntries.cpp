@@ -1,5 +1,7 @@
 #include "CatalogueEntries.h"
 
+#include "dsp/Roruz.h"
+
 namespace zarnel::fx
 {
 
@@ -77,6 +79,7 @@ void appendModulationEntries (std::vector<EffectInfo>& catalogue)
             percentParam ("delayMod", "Delay Modulation", "Mod", 0.2f, 1.0f),
             plainParam ("delayMix", "Delay Mix", "Mix", 0.25f)
         }));
+    catalogue.back().tail = EffectTail::RingsOut;
 
     catalogue.push_back (makeEntry (
         "reverb", "Reverb", "VERB", EffectCategory::Reverb,
@@ -89,6 +92,7 @@ void appendModulationEntries (std::vector<EffectInfo>& catalogue)
             millisecondsParam ("reverbPreDelay", "Reverb Pre-Delay", "Pre-Delay", 0.0f, 250.0f, 40.0f, 10.0f),
             plainParam ("reverbMix", "Reverb Mix", "Mix", 0.2f)
         }));
+    catalogue.back().tail = EffectTail::RingsOut;
 
     catalogue.push_back (makeEntry (
         "crush", "Pexlor", "CRUSH", EffectCategory::Experimental,
@@ -123,6 +127,7 @@ void appendModulationEntries (std::vector<EffectInfo>& catalogue)
             percentParam ("freezeLevel", "Freeze Level", "Drone", 0.8f, 1.0f),
             percentParam ("freezeDry", "Freeze Dry", "Dry", 1.0f, 1.0f)
         }));
+    catalogue.back().tail = EffectTail::Holds;
 
     catalogue.push_back (makeEntry (
         "glitch", "Glitch", "GLITCH", EffectCategory::Experimental,
@@ -169,6 +174,8 @@ void appendModulationEntries (std::vector<EffectInfo>& catalogue)
             decibelParam ("roruzOut", "Roruz Output", "Output", -24.0f, 24.0f, 0.0f),
             percentParam ("roruzMix", "Roruz Mix", "Mix", 1.0f, 1.0f)
         }, false));
+    catalogue.back().latencySamples = Roruz::lookaheadSamples;
+    catalogue.back().latencyParamId = "roruzLook";
 }
 
 } // namespace zarnel::fx

@@ -52,13 +52,10 @@ juce::StringArray glitchStepNames()
 std::vector<EffectInfo> buildEffectCatalogue()
 {
     std::vector<EffectInfo> catalogue;
-    catalogue.reserve (24);
 
     appendDynamicsEntries (catalogue);
     appendBandEqEntry (catalogue);
     appendModulationEntries (catalogue);
-
-    jassert (catalogue.size() == 24);
     return catalogue;
 }
 

@@ -55,6 +55,18 @@ struct ParamSpec
     juce::StringArray choices;
 };
 
+/** What keeps sounding after an effect's input stops. */
+enum class EffectTail : std::int32_t
+{
+    Short = 0,    // nothing lasting: the host is told the short tail
+    RingsOut = 1, // echoes or reverberation: the engine rings the unit out after switch-off and
+                  // the host is told the long tail
+    Holds = 2     // a held drone: the host is told the long tail; the engine fades it like any other
+};
+
+/** Latency in samples that an effect adds at a sample rate, from the value of one of its controls. */
+using LatencyFunction = int (*) (double sampleRate, float controlValue);
+
 /** One catalogue entry. */
 struct EffectInfo
 {
@@ -67,6 +79,11 @@ struct EffectInfo
     const char* enableParamId = "";
     std::vector<ParamSpec> params;
     bool inChain = true;
+    EffectTail tail = EffectTail::Short;
+    /** The latency the effect adds when heard alone: latencySamples (rate, value of the control
+        latencyParamId); no latency when latencySamples is null. */
+    LatencyFunction latencySamples = nullptr;
+    const char* latencyParamId = "";
 };
 
 /** Catalogue indices in playing order; -1 stands for the amp. */
@@ -87,7 +104,7 @@ extern const NoteLength glitchSteps[4];
 juce::StringArray delayDivisionNames();
 juce::StringArray glitchStepNames();
 
-/** The 24 entries, built on first use, shared read-only afterwards. */
+/** The entries, built on first use, shared read-only afterwards. */
 const std::vector<EffectInfo>& getEffectCatalogue();
 
 /** Index of the entry with exactly this id, or -1. */
@@ -102,7 +119,7 @@ ChainOrder parseChainOrder (const juce::String& text);
 /** Order to chain text; every entry must be -1 or a catalogue index. */
 juce::String formatChainOrder (const ChainOrder& order);
 
-/** Builds the 24 entries; only getEffectCatalogue calls it. */
+/** Builds the entries; only getEffectCatalogue calls it. */
 std::vector<EffectInfo> buildEffectCatalogue();
 
 } // namespace zarnel::fx

@@ -3,6 +3,7 @@
 // The template that turns one plain effect class into an engine unit, and the family factories
 // that createUnit asks in turn. Each family's mappings live in their own source file.
 
+#include "core/EffectCatalogue.h"
 #include "core/FxEngine.h"
 
 #include <cmath>
@@ -34,10 +35,18 @@ private:
     bool hasTailFlag;
 };
 
-template <typename Effect>
-std::unique_ptr<FxEngine::Unit> makeAdapter (typename Adapter<Effect>::Mapping mapping, bool hasTail = false)
+/** True when the catalogue entry says the effect rings out after switch-off. */
+inline bool ringsOut (const juce::String& catalogueId)
 {
-    return std::make_unique<Adapter<Effect>> (mapping, hasTail);
+    const int index = findEffectIndex (catalogueId);
+    return index >= 0 && getEffectCatalogue()[(size_t) index].tail == EffectTail::RingsOut;
+}
+
+/** The unit of a catalogue entry; whether it rings out comes from the entry. */
+template <typename Effect>
+std::unique_ptr<FxEngine::Unit> makeAdapter (const juce::String& catalogueId, typename Adapter<Effect>::Mapping mapping)
+{
+    return std::make_unique<Adapter<Effect>> (mapping, ringsOut (catalogueId));
 }
 
 /** Semitone steps of the pitch effects: nearest whole number, halves away from zero. */

@@ -38,14 +38,14 @@ FxEngine::FxEngine (juce::AudioProcessorValueTreeState& parameters)
         slot.unit = createUnit (entry.id);
         slot.enableValue = parameters.getRawParameterValue (entry.enableParamId);
 
-        for (const auto& spec : entry.params)
+        for (const auto& control : entry.params)
         {
             ParamBinding binding;
-            binding.rawValue = parameters.getRawParameterValue (spec.id);
-            binding.parameter = parameters.getParameter (spec.id);
+            binding.rawValue = parameters.getRawParameterValue (control.id);
+            binding.parameter = parameters.getParameter (control.id);
 
             for (int t = 0; t < zarnel::numModTargets; ++t)
-                if (std::strcmp (zarnel::modTargets[t].paramId, spec.id) == 0)
+                if (std::strcmp (zarnel::modTargets[t].paramId, control.id) == 0)
                     binding.modTarget = t;
 
             slot.bindings.push_back (binding);

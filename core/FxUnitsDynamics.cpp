@@ -1,5 +1,6 @@
 // Units of the effects comp, swell, od, fuzz.
 
+#include "core/ControlPositions.h"
 #include "core/FxAdapter.h"
 #include "core/GateUnit.h"
 
@@ -16,38 +17,38 @@ namespace
 void mapCompressor (Compressor& effect, const float* v, double)
 {
     Compressor::Params p;
-    p.sustain = v[0];
-    p.attackMs = v[1];
-    p.releaseMs = v[2];
-    p.levelDb = v[3];
-    p.blend = v[4];
+    p.sustain = v[pos::comp::sustain];
+    p.attackMs = v[pos::comp::attack];
+    p.releaseMs = v[pos::comp::release];
+    p.levelDb = v[pos::comp::level];
+    p.blend = v[pos::comp::blend];
     effect.setParams (p);
 }
 
 void mapSwell (Quendle& effect, const float* v, double)
 {
     Quendle::Params p;
-    p.riseMs = v[0];
-    p.thresholdDb = v[1];
+    p.riseMs = v[pos::swell::rise];
+    p.thresholdDb = v[pos::swell::threshold];
     effect.setParams (p);
 }
 
 void mapOverdrive (Overdrive& effect, const float* v, double)
 {
     Overdrive::Params p;
-    p.drive = v[0];
-    p.tone = v[1];
-    p.levelDb = v[2];
+    p.drive = v[pos::od::drive];
+    p.tone = v[pos::od::tone];
+    p.levelDb = v[pos::od::level];
     effect.setParams (p);
 }
 
 void mapFuzz (Fuzz& effect, const float* v, double)
 {
     Fuzz::Params p;
-    p.amount = v[0];
-    p.tone = v[1];
-    p.bias = v[2];
-    p.levelDb = v[3];
+    p.amount = v[pos::fuzz::amount];
+    p.tone = v[pos::fuzz::tone];
+    p.bias = v[pos::fuzz::bias];
+    p.levelDb = v[pos::fuzz::level];
     effect.setParams (p);
 }
 } // namespace
@@ -55,10 +56,10 @@ void mapFuzz (Fuzz& effect, const float* v, double)
 std::unique_ptr<FxEngine::Unit> createDynamicsUnit (const juce::String& catalogueId)
 {
     if (catalogueId == "roruz") return std::make_unique<GateUnit>();
-    if (catalogueId == "comp")  return makeAdapter<Compressor> (mapCompressor);
-    if (catalogueId == "swell") return makeAdapter<Quendle> (mapSwell);
-    if (catalogueId == "od")    return makeAdapter<Overdrive> (mapOverdrive);
-    if (catalogueId == "fuzz")  return makeAdapter<Fuzz> (mapFuzz);
+    if (catalogueId == "comp")  return makeAdapter<Compressor> (catalogueId, mapCompressor);
+    if (catalogueId == "swell") return makeAdapter<Quendle> (catalogueId, mapSwell);
+    if (catalogueId == "od")    return makeAdapter<Overdrive> (catalogueId, mapOverdrive);
+    if (catalogueId == "fuzz")  return makeAdapter<Fuzz> (catalogueId, mapFuzz);
     return {};
 }
 

@@ -1,5 +1,6 @@
 // Units of the experimental effects.
 
+#include "core/ControlPositions.h"
 #include "core/FxAdapter.h"
 
 #include "dsp/BitCrusher.h"
@@ -18,31 +19,31 @@ namespace
 void mapCrush (Pexlor& effect, const float* v, double)
 {
     Pexlor::Params p;
-    p.bits = v[0];
-    p.rate = v[1];
-    p.tone = v[2];
-    p.mix = v[3];
+    p.bits = v[pos::crush::bits];
+    p.rate = v[pos::crush::rate];
+    p.tone = v[pos::crush::tone];
+    p.mix = v[pos::crush::mix];
     effect.setParams (p);
 }
 
 void mapRing (Skellow& effect, const float* v, double)
 {
     Skellow::Params p;
-    p.mode = choiceIndex (v[0]);
-    p.freq = v[1];
-    p.feedback = v[2];
-    p.mix = v[3];
+    p.mode = choiceIndex (v[pos::ring::mode]);
+    p.freq = v[pos::ring::frequency];
+    p.feedback = v[pos::ring::feedback];
+    p.mix = v[pos::ring::mix];
     effect.setParams (p);
 }
 
 void mapFreeze (Freeze& effect, const float* v, double)
 {
     Freeze::Params p;
-    p.hold = isOn (v[0]);
-    p.autoCapture = isOn (v[1]);
-    p.fadeMs = v[2];
-    p.level = v[3];
-    p.dry = v[4];
+    p.hold = isOn (v[pos::freeze::hold]);
+    p.autoCapture = isOn (v[pos::freeze::autoCapture]);
+    p.fadeMs = v[pos::freeze::fade];
+    p.level = v[pos::freeze::level];
+    p.dry = v[pos::freeze::dry];
     effect.setParams (p);
 }
 
@@ -52,34 +53,34 @@ void mapGlitch (Glitch& effect, const float* v, double tempoBpm)
     effect.setTempo (std::clamp (tempoBpm, 20.0, 400.0));
 
     Glitch::Params p;
-    p.stepBeats = (float) glitchSteps[std::clamp (choiceIndex (v[0]), 0, 3)].beats;
-    p.chance = v[1];
-    p.repeats = v[2];
-    p.reverse = v[3];
-    p.octave = v[4];
-    p.mix = v[5];
+    p.stepBeats = (float) glitchSteps[std::clamp (choiceIndex (v[pos::glitch::step]), 0, 3)].beats;
+    p.chance = v[pos::glitch::chance];
+    p.repeats = v[pos::glitch::repeats];
+    p.reverse = v[pos::glitch::reverse];
+    p.octave = v[pos::glitch::octave];
+    p.mix = v[pos::glitch::mix];
     effect.setParams (p);
 }
 
 void mapLofi (Morvess& effect, const float* v, double)
 {
     Morvess::Params p;
-    p.wow = v[0];
-    p.flutter = v[1];
-    p.sat = v[2];
-    p.age = v[3];
-    p.mix = v[4];
+    p.wow = v[pos::lofi::wow];
+    p.flutter = v[pos::lofi::flutter];
+    p.sat = v[pos::lofi::saturation];
+    p.age = v[pos::lofi::age];
+    p.mix = v[pos::lofi::mix];
     effect.setParams (p);
 }
 } // namespace
 
 std::unique_ptr<FxEngine::Unit> createExperimentalUnit (const juce::String& catalogueId)
 {
-    if (catalogueId == "crush")  return makeAdapter<Pexlor> (mapCrush);
-    if (catalogueId == "ring")   return makeAdapter<Skellow> (mapRing);
-    if (catalogueId == "freeze") return makeAdapter<Freeze> (mapFreeze);
-    if (catalogueId == "glitch") return makeAdapter<Glitch> (mapGlitch);
-    if (catalogueId == "lofi")   return makeAdapter<Morvess> (mapLofi);
+    if (catalogueId == "crush")  return makeAdapter<Pexlor> (catalogueId, mapCrush);
+    if (catalogueId == "ring")   return makeAdapter<Skellow> (catalogueId, mapRing);
+    if (catalogueId == "freeze") return makeAdapter<Freeze> (catalogueId, mapFreeze);
+    if (catalogueId == "glitch") return makeAdapter<Glitch> (catalogueId, mapGlitch);
+    if (catalogueId == "lofi")   return makeAdapter<Morvess> (catalogueId, mapLofi);
     return {};
 }
 

@@ -1,5 +1,6 @@
 // Unit of the seven-band equaliser peq, the one effect with readouts, a solo and a listen band.
 
+#include "core/ControlPositions.h"
 #include "core/FxAdapter.h"
 
 #include "dsp/Farnish.h"
@@ -28,28 +29,28 @@ void mapFarnish (Farnish& effect, const float* v, double)
     for (int i = 0; i < numBands; ++i)
     {
         auto& band = p.bands[i];
-        band.type = clampedChoice (v[4 * i], 7);
-        band.freqHz = v[4 * i + 1];
-        band.gainDb = v[4 * i + 2];
-        band.q = Farnish::qFromNormalised (band.type, std::clamp (v[4 * i + 3], 0.0f, 1.0f));
-        band.slope = clampedChoice (v[29 + i], 3);
-        band.dynamic = isOn (v[36 + 5 * i]);
-        band.thresholdDb = v[37 + 5 * i];
-        band.rangeDb = v[38 + 5 * i];
-        band.attackMs = v[39 + 5 * i];
-        band.releaseMs = v[40 + 5 * i];
+        band.type = clampedChoice (v[pos::peq::type (i)], 7);
+        band.freqHz = v[pos::peq::frequency (i)];
+        band.gainDb = v[pos::peq::gain (i)];
+        band.q = Farnish::qFromNormalised (band.type, std::clamp (v[pos::peq::q (i)], 0.0f, 1.0f));
+        band.slope = clampedChoice (v[pos::peq::slope (i)], 3);
+        band.dynamic = isOn (v[pos::peq::dynamic (i)]);
+        band.thresholdDb = v[pos::peq::threshold (i)];
+        band.rangeDb = v[pos::peq::range (i)];
+        band.attackMs = v[pos::peq::attack (i)];
+        band.releaseMs = v[pos::peq::release (i)];
     }
 
-    p.outputDb = v[28];
-    p.channelMode = clampedChoice (v[71], 2);
-    p.autoGain = isOn (v[72]);
+    p.outputDb = v[pos::peq::level];
+    p.channelMode = clampedChoice (v[pos::peq::channels], 2);
+    p.autoGain = isOn (v[pos::peq::autoGain]);
     effect.setParams (p);
 }
 
 class FarnishUnit : public Adapter<Farnish>
 {
 public:
-    FarnishUnit() : Adapter<Farnish> (mapFarnish, false) {}
+    FarnishUnit() : Adapter<Farnish> (mapFarnish, ringsOut ("peq")) {}
 
     float getReadout (int index) const override
     {

@@ -1,5 +1,6 @@
 // Units of the effects chorus, flanger, phaser, vibe, trem.
 
+#include "core/ControlPositions.h"
 #include "core/FxAdapter.h"
 
 #include "dsp/Chorus.h"
@@ -16,21 +17,21 @@ namespace
 void mapChorus (Chorus& effect, const float* v, double)
 {
     Chorus::Params p;
-    p.rate = v[0];
-    p.depth = v[1];
-    p.mix = v[2];
-    p.width = v[3];
+    p.rate = v[pos::chorus::rate];
+    p.depth = v[pos::chorus::depth];
+    p.mix = v[pos::chorus::mix];
+    p.width = v[pos::chorus::width];
     effect.setParams (p);
 }
 
 void mapFlanger (Flanger& effect, const float* v, double)
 {
     Flanger::Params p;
-    p.rate = v[0];
-    p.depth = v[1];
-    p.feedback = v[2];
-    p.manual = v[3];
-    p.mix = v[4];
+    p.rate = v[pos::flanger::rate];
+    p.depth = v[pos::flanger::depth];
+    p.feedback = v[pos::flanger::feedback];
+    p.manual = v[pos::flanger::manual];
+    p.mix = v[pos::flanger::mix];
     effect.setParams (p);
 }
 
@@ -40,41 +41,41 @@ void mapPhaser (Phaser& effect, const float* v, double)
     static constexpr int stageCounts[] = { 2, 4, 6, 8, 12 };
 
     Phaser::Params p;
-    p.rate = v[0];
-    p.depth = v[1];
-    p.feedback = v[2];
-    p.stages = stageCounts[juce::jlimit (0, 4, choiceIndex (v[3]))];
-    p.mix = v[4];
+    p.rate = v[pos::phaser::rate];
+    p.depth = v[pos::phaser::depth];
+    p.feedback = v[pos::phaser::feedback];
+    p.stages = stageCounts[juce::jlimit (0, 4, choiceIndex (v[pos::phaser::stages]))];
+    p.mix = v[pos::phaser::mix];
     effect.setParams (p);
 }
 
 void mapVibe (Orrisk& effect, const float* v, double)
 {
     Orrisk::Params p;
-    p.rate = v[0];
-    p.intensity = v[1];
-    p.vibrato = choiceIndex (v[2]) == 1;
+    p.rate = v[pos::vibe::rate];
+    p.intensity = v[pos::vibe::intensity];
+    p.vibrato = choiceIndex (v[pos::vibe::mode]) == 1;
     effect.setParams (p);
 }
 
 void mapTremolo (Tremolo& effect, const float* v, double)
 {
     Tremolo::Params p;
-    p.shape = choiceIndex (v[0]);
-    p.rate = v[1];
-    p.depth = v[2];
-    p.stereo = v[3];
+    p.shape = choiceIndex (v[pos::trem::shape]);
+    p.rate = v[pos::trem::rate];
+    p.depth = v[pos::trem::depth];
+    p.stereo = v[pos::trem::stereo];
     effect.setParams (p);
 }
 } // namespace
 
 std::unique_ptr<FxEngine::Unit> createModulationUnit (const juce::String& catalogueId)
 {
-    if (catalogueId == "chorus")  return makeAdapter<Chorus> (mapChorus);
-    if (catalogueId == "flanger") return makeAdapter<Flanger> (mapFlanger);
-    if (catalogueId == "phaser")  return makeAdapter<Phaser> (mapPhaser);
-    if (catalogueId == "vibe")    return makeAdapter<Orrisk> (mapVibe);
-    if (catalogueId == "trem")    return makeAdapter<Tremolo> (mapTremolo);
+    if (catalogueId == "chorus")  return makeAdapter<Chorus> (catalogueId, mapChorus);
+    if (catalogueId == "flanger") return makeAdapter<Flanger> (catalogueId, mapFlanger);
+    if (catalogueId == "phaser")  return makeAdapter<Phaser> (catalogueId, mapPhaser);
+    if (catalogueId == "vibe")    return makeAdapter<Orrisk> (catalogueId, mapVibe);
+    if (catalogueId == "trem")    return makeAdapter<Tremolo> (catalogueId, mapTremolo);
     return {};
 }
 

@@ -1,5 +1,6 @@
 // Units of the effects octave, harm, transpose.
 
+#include "core/ControlPositions.h"
 #include "core/FxAdapter.h"
 
 #include "dsp/Harmonizer.h"
@@ -14,41 +15,41 @@ namespace
 void mapOctaver (Octaver& effect, const float* v, double)
 {
     Octaver::Params p;
-    p.sub1 = v[0];
-    p.sub2 = v[1];
-    p.up = v[2];
-    p.dry = v[3];
+    p.sub1 = v[pos::octave::sub1];
+    p.sub2 = v[pos::octave::sub2];
+    p.up = v[pos::octave::up];
+    p.dry = v[pos::octave::dry];
     effect.setParams (p);
 }
 
 void mapHarmonizer (Harmonizer& effect, const float* v, double)
 {
     Harmonizer::Params p;
-    p.voice1 = roundSemitones (v[0]);
-    p.voice2 = roundSemitones (v[1]);
-    p.voice2Level = v[2];
-    p.detune = v[3];
-    p.bend = v[4];
-    p.mix = v[5];
+    p.voice1 = roundSemitones (v[pos::harm::voice1]);
+    p.voice2 = roundSemitones (v[pos::harm::voice2]);
+    p.voice2Level = v[pos::harm::voice2Level];
+    p.detune = v[pos::harm::detune];
+    p.bend = v[pos::harm::bend];
+    p.mix = v[pos::harm::mix];
     effect.setParams (p);
 }
 
 void mapTranspose (Transpose& effect, const float* v, double)
 {
     Transpose::Params p;
-    p.shift = roundSemitones (v[0]);
-    p.mix = v[1];
-    p.tone = v[2];
-    p.level = v[3];
+    p.shift = roundSemitones (v[pos::transpose::shift]);
+    p.mix = v[pos::transpose::mix];
+    p.tone = v[pos::transpose::tone];
+    p.level = v[pos::transpose::level];
     effect.setParams (p);
 }
 } // namespace
 
 std::unique_ptr<FxEngine::Unit> createPitchUnit (const juce::String& catalogueId)
 {
-    if (catalogueId == "octave")    return makeAdapter<Octaver> (mapOctaver);
-    if (catalogueId == "harm")      return makeAdapter<Harmonizer> (mapHarmonizer);
-    if (catalogueId == "transpose") return makeAdapter<Transpose> (mapTranspose);
+    if (catalogueId == "octave")    return makeAdapter<Octaver> (catalogueId, mapOctaver);
+    if (catalogueId == "harm")      return makeAdapter<Harmonizer> (catalogueId, mapHarmonizer);
+    if (catalogueId == "transpose") return makeAdapter<Transpose> (catalogueId, mapTranspose);
     return {};
 }
 

@@ -1,5 +1,7 @@
 #include "core/GateUnit.h"
 
+#include "core/ControlPositions.h"
+
 namespace zarnel::fx
 {
 
@@ -16,23 +18,23 @@ void GateUnit::reset()
 Roruz::Params GateUnit::makeParams (const float* v, bool bypassed) noexcept
 {
     Roruz::Params p;
-    p.threshold = v[0];
-    p.hysteresis = v[1];
-    p.range = v[2];
-    p.attack = v[3];
-    p.hold = v[4];
-    p.release = v[5];
-    p.lookahead = v[6];
-    p.keyHighPass = v[7];
-    p.keyLowPass = v[8];
-    p.listen = isOn (v[9]);
+    p.threshold = v[pos::roruz::threshold];
+    p.hysteresis = v[pos::roruz::hysteresis];
+    p.range = v[pos::roruz::range];
+    p.attack = v[pos::roruz::attack];
+    p.hold = v[pos::roruz::hold];
+    p.release = v[pos::roruz::release];
+    p.lookahead = v[pos::roruz::lookahead];
+    p.keyHighPass = v[pos::roruz::keyHighPass];
+    p.keyLowPass = v[pos::roruz::keyLowPass];
+    p.listen = isOn (v[pos::roruz::listen]);
 
-    const int mode = choiceIndex (v[10]);
+    const int mode = choiceIndex (v[pos::roruz::mode]);
     p.mode = (mode == Roruz::duckMode || mode == Roruz::expandMode) ? mode : Roruz::gateMode;
 
-    p.keyExternal = choiceIndex (v[11]) == 1;
-    p.output = v[12];
-    p.mix = v[13];
+    p.keyExternal = choiceIndex (v[pos::roruz::key]) == 1;
+    p.output = v[pos::roruz::output];
+    p.mix = v[pos::roruz::mix];
     p.bypassed = bypassed;
     return p;
 }

@@ -211,8 +211,8 @@ namespace
             auto group = makeGroup (juce::String ("grp_") + entry.id, entry.name);
             group->addChild (makeBool (entry.enableParamId, juce::String (entry.name) + " On", isOwnEffect));
 
-            for (const auto& spec : entry.params)
-                group->addChild (makeParameterForSpec (spec));
+            for (const auto& control : entry.params)
+                group->addChild (makeParameterForSpec (control));
 
             layout.add (std::move (group));
         }
@@ -254,17 +254,17 @@ namespace
 } // namespace
 
 //==============================================================================
-std::unique_ptr<juce::RangedAudioParameter> makeParameterForSpec (const fx::ParamSpec& spec)
+std::unique_ptr<juce::RangedAudioParameter> makeParameterForSpec (const fx::ParamSpec& control)
 {
     using Kind = fx::ParamKind;
 
-    const juce::String id (spec.id);
-    const juce::String name (spec.name);
-    const auto minimum = spec.minValue;
-    const auto maximum = spec.maxValue;
-    const auto defaultValue = spec.defaultValue;
+    const juce::String id (control.id);
+    const juce::String name (control.name);
+    const auto minimum = control.minValue;
+    const auto maximum = control.maxValue;
+    const auto defaultValue = control.defaultValue;
 
-    switch (spec.kind)
+    switch (control.kind)
     {
         case Kind::Percent:
             return makeFloat (id, name, linearRange (minimum, maximum, 0.001f), defaultValue, "%", ValueTextFormat::Percent);
@@ -276,10 +276,10 @@ std::unique_ptr<juce::RangedAudioParameter> makeParameterForSpec (const fx::Para
             return makeFloat (id, name, linearRange (minimum, maximum, 0.1f), defaultValue, "dB", ValueTextFormat::Decibels);
 
         case Kind::Hertz:
-            return makeFloat (id, name, centredRange (minimum, maximum, 0.01f, spec.skewCentre), defaultValue, "Hz", ValueTextFormat::Frequency);
+            return makeFloat (id, name, centredRange (minimum, maximum, 0.01f, control.skewCentre), defaultValue, "Hz", ValueTextFormat::Frequency);
 
         case Kind::Milliseconds:
-            return makeFloat (id, name, centredRange (minimum, maximum, 0.1f, spec.skewCentre), defaultValue, "ms", ValueTextFormat::Time);
+            return makeFloat (id, name, centredRange (minimum, maximum, 0.1f, control.skewCentre), defaultValue, "ms", ValueTextFormat::Time);
 
         case Kind::Rate:
             return makeFloat (id, name, centredRange (minimum, maximum, 0.001f, juce::jmin (0.3f * maximum, 2.0f)),
@@ -298,7 +298,7 @@ std::unique_ptr<juce::RangedAudioParameter> makeParameterForSpec (const fx::Para
             return makeFloat (id, name, linearRange (minimum, maximum, 0.1f), defaultValue, "bit", ValueTextFormat::Bits);
 
         case Kind::Choice:
-            return makeChoice (id, name, spec.choices, (int) defaultValue);
+            return makeChoice (id, name, control.choices, (int) defaultValue);
 
         case Kind::Toggle:
             return makeBool (id, name, defaultValue >= 0.5f);
@@ -308,7 +308,7 @@ std::unique_ptr<juce::RangedAudioParameter> makeParameterForSpec (const fx::Para
             break;
     }
 
-    // Plain controls always span 0..1, whatever the spec's minimum and maximum say.
+    // Plain controls always span 0..1, whatever the catalogue's minimum and maximum say.
     return makeFloat (id, name, linearRange (0.0f, 1.0f, 0.001f), defaultValue, {}, ValueTextFormat::Tenths);
 }
 

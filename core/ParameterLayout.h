@@ -30,7 +30,7 @@ juce::String makeModSlotParamId (int slotIndex, const char* suffix);
 /** Turns one effect control into its parameter, scaled, stepped and labelled by its kind.
     The automatable attribute is this thread's layout flag (true outside createParameterLayout).
 */
-std::unique_ptr<juce::RangedAudioParameter> makeParameterForSpec (const fx::ParamSpec& spec);
+std::unique_ptr<juce::RangedAudioParameter> makeParameterForSpec (const fx::ParamSpec& control);
 
 /** The current thread's automatable flag that the layout builder applies to new parameters.
     It is true whenever no layout is being built on this thread.

@@ -27,13 +27,7 @@ bool hasNonFinite (const float* samples, int n) noexcept
 void runBiquad (StrovaneAudioProcessor::Biquad& f, float* samples, int n) noexcept
 {
     for (int i = 0; i < n; ++i)
-    {
-        const float x = samples[i];
-        const float y = f.b0 * x + f.z1;
-        f.z1 = f.b1 * x - f.a1 * y + f.z2;
-        f.z2 = f.b2 * x - f.a2 * y;
-        samples[i] = y;
-    }
+        samples[i] = f.process (samples[i]);
 }
 } // namespace
 
@@ -104,11 +98,11 @@ void StrovaneAudioProcessor::resetChainState() noexcept
         if (oversampler != nullptr)
             oversampler->reset();
 
-    fxEngine.reset();
+    effectsEngine.reset();
     convolution.reset();
 
     for (auto* filter : { &airShelf, &lowCutFilter, &highCutFilter })
-        filter->z1 = filter->z2 = 0.0f;
+        filter->clear();
 
     lfo1.reset();
     lfo2.reset();
@@ -144,9 +138,9 @@ void StrovaneAudioProcessor::renderChain (juce::AudioBuffer<float>& buffer, int 
     lfo2.setParams (rawIndex (ampParams[pLfo2Shape], 0, 4), ampParams[pLfo2Rate]->load());
     envelope.setParams (ampParams[pEnvSens]->load(), ampParams[pEnvAttack]->load(), ampParams[pEnvRelease]->load());
 
-    fxEngine.setTempo (getEffectiveTempo());
+    effectsEngine.setTempo (getEffectiveTempo());
     // An effect heard alone keeps its dry signal behind the latency reported for it.
-    fxEngine.setDryDelay (productIndex.load(), getLatencySamples());
+    effectsEngine.setDryDelay (productIndex.load(), getLatencySamples());
 
     const int count = juce::jmin (buffer.getNumChannels(), numOut);
     stereoInput = ! isTrackProcessor && mainIn >= 2 && count >= 2 && wrapperType != wrapperType_Standalone;
@@ -313,8 +307,8 @@ void StrovaneAudioProcessor::renderSubBlock (float* const channels[2], int numCh
             right[i] *= inputGain;
         }
 
-        fxEngine.processUnitAt (productIndex.load(), left, right, n, frames, modStep, keyLeft, keyRight);
-        fxEngine.applyOrderFade (left, right, n);
+        effectsEngine.processUnitAt (productIndex.load(), left, right, n, frames, modStep, keyLeft, keyRight);
+        effectsEngine.applyOrderFade (left, right, n);
 
         if (numChannels == 1)
             for (int i = 0; i < n; ++i)
@@ -324,11 +318,11 @@ void StrovaneAudioProcessor::renderSubBlock (float* const channels[2], int numCh
     }
 
     // Pre-amp pedals run in stereo on a dual-mono copy and are summed back for the amp.
-    if (fxEngine.getAmpPosition() > 0)
+    if (effectsEngine.getAmpPosition() > 0)
     {
         std::copy (left, left + n, scratchLeft.begin());
         std::copy (left, left + n, scratchRight.begin());
-        fxEngine.processSection (true, scratchLeft.data(), scratchRight.data(), n, frames, modStep);
+        effectsEngine.processSection (true, scratchLeft.data(), scratchRight.data(), n, frames, modStep);
         for (int i = 0; i < n; ++i)
             left[i] = (scratchLeft[(size_t) i] + scratchRight[(size_t) i]) * 0.5f;
     }
@@ -385,10 +379,10 @@ void StrovaneAudioProcessor::renderSubBlock (float* const channels[2], int numCh
     float* right = numChannels >= 2 ? channels[1] : scratchRight.data();
     std::copy (left, left + n, right);
 
-    if (fxEngine.getAmpPosition() + 1 < fxEngine.getActiveCount())
-        fxEngine.processSection (false, left, right, n, frames, modStep);
+    if (effectsEngine.getAmpPosition() + 1 < effectsEngine.getActiveCount())
+        effectsEngine.processSection (false, left, right, n, frames, modStep);
 
-    fxEngine.applyOrderFade (left, right, n);
+    effectsEngine.applyOrderFade (left, right, n);
 
     if (numChannels == 1)
         for (int i = 0; i < n; ++i)

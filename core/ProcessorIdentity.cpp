@@ -3,8 +3,6 @@
 #include "core/StrovaneAudioProcessor.h"
 
 #include "core/BuildIdentity.h"
-#include "dsp/Roruz.h"
-#include "dsp/Transpose.h"
 
 #include <algorithm>
 #include <cstring>
@@ -26,18 +24,37 @@ bool StrovaneAudioProcessor::isSingleProductBuild()
     return std::strcmp (id, "hub") != 0 && std::strcmp (id, "strovane") != 0;
 }
 
-int StrovaneAudioProcessor::getGateLookaheadSamples() const
+namespace
 {
-    if (auto* look = parameters.getRawParameterValue ("roruzLook"))
-        return zarnel::Roruz::lookaheadSamples (sampleRate, look->load());
+/** The latency a catalogue entry adds when heard alone, from its own latency rule; 0 for an
+    index outside the catalogue, an entry without latency or a missing control. */
+int effectLatency (int index, const juce::AudioProcessorValueTreeState& parameters, double sampleRate)
+{
+    const auto& catalogue = zarnel::fx::getEffectCatalogue();
+
+    if (index < 0 || index >= (int) catalogue.size())
+        return 0;
+
+    const auto& entry = catalogue[(size_t) index];
+
+    if (entry.latencySamples == nullptr)
+        return 0;
+
+    if (auto* value = parameters.getRawParameterValue (entry.latencyParamId))
+        return entry.latencySamples (sampleRate, value->load());
 
     return 0;
+}
+} // namespace
+
+int StrovaneAudioProcessor::getGateLookaheadSamples() const
+{
+    return effectLatency (zarnel::fx::findEffectIndex ("roruz"), parameters, sampleRate);
 }
 
 int StrovaneAudioProcessor::computeLatencySamples() const
 {
     const int index = productIndex.load();
-    const auto& catalogue = zarnel::fx::getEffectCatalogue();
 
     if (index < 0)
     {
@@ -56,21 +73,7 @@ int StrovaneAudioProcessor::computeLatencySamples() const
         return latency;
     }
 
-    const juce::String id = index < (int) catalogue.size() ? juce::String (catalogue[(size_t) index].id)
-                                                           : juce::String();
-
-    if (id == "transpose")
-    {
-        if (auto* shift = parameters.getRawParameterValue ("transposeShift"))
-            return zarnel::Transpose::latencySamples (sampleRate, shift->load());
-
-        return 0;
-    }
-
-    if (id == "roruz")
-        return getGateLookaheadSamples();
-
-    return 0;
+    return effectLatency (index, parameters, sampleRate);
 }
 
 double StrovaneAudioProcessor::getTailLengthSeconds() const
@@ -81,6 +84,5 @@ double StrovaneAudioProcessor::getTailLengthSeconds() const
     if (index < 0 || index >= (int) catalogue.size())
         return 8.0;
 
-    const juce::String id (catalogue[(size_t) index].id);
-    return (id == "delay" || id == "reverb" || id == "freeze") ? 8.0 : 0.5;
+    return catalogue[(size_t) index].tail == zarnel::fx::EffectTail::Short ? 0.5 : 8.0;
 }

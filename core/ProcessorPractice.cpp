@@ -258,7 +258,7 @@ void StrovaneAudioProcessor::setPeqSoloBand (int band)
     for (auto* processor = this; processor != nullptr; processor = processor->trackProcessor.get())
     {
         processor->peqSoloBand = band;
-        processor->fxEngine.setPeqSoloBand (band);
+        processor->effectsEngine.setPeqSoloBand (band);
     }
 }
 
@@ -267,7 +267,7 @@ void StrovaneAudioProcessor::setPeqListenBand (int band)
     for (auto* processor = this; processor != nullptr; processor = processor->trackProcessor.get())
     {
         processor->peqListenBand = band;
-        processor->fxEngine.setPeqListenBand (band);
+        processor->effectsEngine.setPeqListenBand (band);
     }
 }
 

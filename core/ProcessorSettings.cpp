@@ -230,9 +230,9 @@ void StrovaneAudioProcessor::syncTrackProcessor()
     trackProcessor->productIndex = productIndex.load();
 
     trackProcessor->peqSoloBand = peqSoloBand;
-    trackProcessor->fxEngine.setPeqSoloBand (peqSoloBand);
+    trackProcessor->effectsEngine.setPeqSoloBand (peqSoloBand);
     trackProcessor->peqListenBand = peqListenBand;
-    trackProcessor->fxEngine.setPeqListenBand (peqListenBand);
+    trackProcessor->effectsEngine.setPeqListenBand (peqListenBand);
 }
 
 void StrovaneAudioProcessor::parameterChanged (const juce::String&, float)

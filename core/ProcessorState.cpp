@@ -271,6 +271,6 @@ void StrovaneAudioProcessor::applyFxChainFromState()
         chainCopy = order;
     }
 
-    fxEngine.setOrder (order);
+    effectsEngine.setOrder (order);
     ++chainVersion;
 }

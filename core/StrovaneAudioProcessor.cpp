@@ -43,7 +43,7 @@ StrovaneAudioProcessor::StrovaneAudioProcessor (bool isTrack)
     : juce::AudioProcessor (makeBusesProperties()),
       parameters (*this, nullptr, "PARAMS", zarnel::createParameterLayout (engineIdForLayout())),
       isTrackProcessor (isTrack),
-      fxEngine (parameters),
+      effectsEngine (parameters),
       bindings (zarnel::controls::Bindings::getShared())
 {
     if (isSingleProductBuild())
@@ -157,8 +157,8 @@ void StrovaneAudioProcessor::prepareToPlay (double newSampleRate, int samplesPer
     if (! (newSampleRate > 0.0) || ! std::isfinite (newSampleRate))
         newSampleRate = 44100.0;
 
-    sampleRate = newSampleRate;
-    blockSize = juce::jmax (1, samplesPerBlock);
+    preparedSampleRate = newSampleRate;
+    preparedBlockSize = juce::jmax (1, samplesPerBlock);
 
     healthLog.start (sampleRate, samplesPerBlock);
     filePlayer.prepare (sampleRate, blockSize);
@@ -180,9 +180,9 @@ void StrovaneAudioProcessor::prepareToPlay (double newSampleRate, int samplesPer
     lfo1.prepare (sampleRate);
     lfo2.prepare (sampleRate);
     envelope.prepare (sampleRate);
-    fxEngine.prepare (sampleRate, blockSize);
+    effectsEngine.prepare (sampleRate, blockSize);
     // The transpose at +24 semitones reports the longest latency of an effect heard alone.
-    fxEngine.prepareDryDelay (zarnel::Transpose::latencySamples (sampleRate, 24.0f));
+    effectsEngine.prepareDryDelay (zarnel::Transpose::latencySamples (sampleRate, 24.0f));
 
     spectrumFifo.assign ((size_t) spectrumSize, 0.0f);
     spectrumFifoPos = 0;
@@ -205,7 +205,7 @@ void StrovaneAudioProcessor::prepareToPlay (double newSampleRate, int samplesPer
     convolution.prepare ({ sampleRate, (juce::uint32) blockSize, 1 });
 
     for (auto* filter : { &airShelf, &lowCutFilter, &highCutFilter })
-        filter->z1 = filter->z2 = 0.0f;
+        filter->clear();
 
     volumeGain = 1.0f;
     qualityIndex = rawIndex (ampParams[pQuality], 0, 2);
@@ -241,7 +241,7 @@ void StrovaneAudioProcessor::releaseResources()
         for (auto& chain : processor->ampChains)
             chain.reset();
 
-        processor->fxEngine.reset();
+        processor->effectsEngine.reset();
         processor->convolution.reset();
     }
 }

@@ -9,6 +9,7 @@
 #include "core/FxEngine.h"
 #include "core/ModTargets.h"
 #include "dsp/AmpChain.h"
+#include "dsp/BuildingBlocks.h"
 #include "dsp/ModulationSources.h"
 #include "tools/FilePlayer.h"
 #include "tools/Metronome.h"
@@ -18,6 +19,11 @@
 #include <atomic>
 #include <memory>
 #include <vector>
+
+namespace zarnel::test
+{
+struct ProcessorInternals;
+}
 
 /** The audio processor of every deliverable: the amp designer with its pedal chain, or the one
     catalogue effect of a single-product build, plus the practice tools. */
@@ -52,12 +58,9 @@ public:
     bool isBusesLayoutSupported (const BusesLayout& layouts) const override;
 
     //==============================================================================
-    /** Plain record of a biquad in transposed direct form II, coefficients normalised by a0. */
-    struct Biquad
-    {
-        float b0 = 1.0f, b1 = 0.0f, b2 = 0.0f, a1 = 0.0f, a2 = 0.0f;
-        float z1 = 0.0f, z2 = 0.0f;
-    };
+    /** A biquad in transposed direct form II, coefficients normalised by a0: the one section of
+        the signal-processing blocks. */
+    using Biquad = zarnel::BiquadSection;
 
     /** Offsets, in normalised units, that the modulation slots add during one 32-sample step. */
     struct ModFrame
@@ -196,15 +199,16 @@ public:
     juce::AudioProcessorValueTreeState parameters;
 
     // Live and track settings.
-    juce::CriticalSection stateLock;
-    juce::ValueTree otherSettings;
     std::atomic<int> editTarget { 0 };
     std::atomic<bool> trackIsFlat { false };
-    std::atomic<bool> applyingState { false };
 
     const bool isTrackProcessor;
 
 private:
+    juce::CriticalSection stateLock;
+    juce::ValueTree otherSettings;
+    std::atomic<bool> applyingState { false };
+
     std::unique_ptr<StrovaneAudioProcessor> trackProcessor;
     juce::AudioBuffer<float> inputCopy, takeBuffer;
 
@@ -216,10 +220,16 @@ private:
     zarnel::Lfo lfo1, lfo2;
     zarnel::EnvelopeFollower envelope;
 
+    zarnel::fx::FxEngine effectsEngine;
+
 public:
-    zarnel::fx::FxEngine fxEngine;
+    /** The effects engine, read only: the gate's meters (getGateMeters), the band equaliser's
+        gains (getPeqBandGain) and what it plays. */
+    const zarnel::fx::FxEngine& fxEngine = effectsEngine;
 
 private:
+    friend struct zarnel::test::ProcessorInternals;
+
     std::vector<ModFrame> modFrames;
     std::vector<float> scratchLeft, scratchRight;
     std::vector<float> sidechainLeft, sidechainRight;
@@ -244,9 +254,13 @@ private:
     std::atomic<int> cabResponseVersion { 0 };
     std::atomic<int> loadedCabKind { 0 };
 
+    double preparedSampleRate = 44100.0;
+    int preparedBlockSize = 512;
+
 public:
-    double sampleRate = 44100.0;
-    int blockSize = 512;
+    /** The sample rate and largest block of the last prepare (44100 and 512 before any), read only. */
+    const double& sampleRate = preparedSampleRate;
+    const int& blockSize = preparedBlockSize;
 
 private:
     float volumeGain = 1.0f;

@@ -295,6 +295,20 @@ public:
             block (sizes[(size_t) (i % (int) std::size (sizes))], counts, bypassed);
     }
 
+    /** How bright the first output channel of the last block is: the level of its sample-to-sample
+        steps against its own level (0 for silence). */
+    float lastBlockBrightness() const
+    {
+        const float* x = buffer.getReadPointer (0);
+        double steps = 0.0, level = 0.0;
+        for (int i = 1; i < buffer.getNumSamples(); ++i)
+        {
+            steps += (double) (x[i] - x[i - 1]) * (x[i] - x[i - 1]);
+            level += (double) x[i] * x[i];
+        }
+        return level > 0.0 ? (float) std::sqrt (steps / level) : 0.0f;
+    }
+
     /** Blocks that are not counted: the lazy first-block work, if any, and settling. */
     void warmUp (int count)
     {
@@ -655,35 +669,68 @@ TEST_P (AmpDesignerAllocationTest, CabinetImpulseResponsesChanging)
     ASSERT_TRUE (zarnel::test::writeImpulseResponseFile (shortIr, 48000.0, 2400));
     ASSERT_TRUE (zarnel::test::writeImpulseResponseFile (longIr, 44100.0, 30000));
 
-    useEveryEntry();
-    driver->warmUp (8);
-    Counts counts;
-
-    for (int round = 0; round < 12; ++round)
+    // The message thread's side: a user file, or the designer cabinet with other settings; the
+    // convolution then prepares the new response on its own thread.
+    auto useCabinet = [&] (int round)
     {
-        // The message thread's side: a user file, or the designer cabinet with other settings;
-        // the convolution then loads the new response on its own thread and the blocks below
-        // take it over.
-        if (round % 3 == 2)
+        if (round % 2 == 1)
         {
             zarnel::test::setPlainValue (*processor, "cabMode", 1.0f);
             zarnel::test::setPlainValue (*processor, "cabModel", (float) (round % 7));
         }
         else
         {
-            ASSERT_TRUE (processor->loadUserIr (round % 2 == 0 ? shortIr : longIr));
+            ASSERT_TRUE (processor->loadUserIr (round % 4 == 0 ? shortIr : longIr));
             zarnel::test::setPlainValue (*processor, "cabMode", 2.0f);
         }
         processor->updateCabinet();
+    };
 
-        for (int k = 0; k < 20; ++k)
+    // The user files' click train is far brighter than a designer cabinet: the brightness of the
+    // output tells which response the audio thread plays. Both are measured first, with time
+    // for the loader, in blocks that are not counted.
+    auto settledLevel = [&] (int round)
+    {
+        useCabinet (round);
+        Counts ignored;
+        float level = 0.0f;
+        for (int k = 0; k < 60; ++k)
         {
-            driver->blocks (1, counts);
-            std::this_thread::sleep_for (std::chrono::milliseconds (1)); // room for the loader thread
+            driver->block (preparedSize, ignored);
+            level = driver->lastBlockBrightness();
+            std::this_thread::sleep_for (std::chrono::milliseconds (5));
         }
+        return level;
+    };
+
+    const float designerLevel = settledLevel (1);
+    const float userLevel = settledLevel (0);
+    ASSERT_GT (userLevel, 1.5f * designerLevel) << "the two kinds of response must sound apart";
+    const float between = std::sqrt (userLevel * designerLevel);
+
+    Counts counts;
+
+    for (int round = 1; round < 13; ++round)
+    {
+        useCabinet (round);
+
+        // Counted blocks run until the audio thread has taken the new response over.
+        const bool toUser = round % 2 == 0;
+        const double deadline = juce::Time::getMillisecondCounterHiRes() + 10000.0;
+        bool taken = false;
+
+        while (! taken && juce::Time::getMillisecondCounterHiRes() < deadline)
+        {
+            driver->block (preparedSize, counts);
+            const float level = driver->lastBlockBrightness();
+            taken = toUser ? level > between : level < between;
+            std::this_thread::yield();
+        }
+
+        EXPECT_TRUE (taken) << "round " << round << ": the new response never reached the audio thread";
+        driver->blocks (3, counts); // the fade from the old response to the new one
     }
 
-    EXPECT_GT (processor->getLoadedCabKind(), 0);
     expectNothingCounted (counts, "impulse response changes");
     folder.deleteRecursively();
 }

@@ -1,6 +1,9 @@
 #include "core/EffectCatalogue.h"
+#include "core/FxEngine.h"
 #include "core/StaticTables.h"
 #include "dsp/Farnish.h"
+#include "dsp/Roruz.h"
+#include "dsp/Transpose.h"
 
 #include <gtest/gtest.h>
 
@@ -174,7 +177,7 @@ TEST (EffectCatalogue, ControlAndEnableIdsAreDistinctAndCarryTheEntryId)
     EXPECT_EQ (firstTenEntries, 47);
 }
 
-TEST (EffectCatalogue, EverySpecKeepsTheInvariantsOfItsKind)
+TEST (EffectCatalogue, EveryControlKeepsTheInvariantsOfItsKind)
 {
     for (const auto& e : getEffectCatalogue())
     {
@@ -578,7 +581,8 @@ TEST (EffectCatalogue, Lookups)
     b.join();
 
     const bool same = seen[0] != nullptr && seen[0] == seen[1] && seen[0] == &getEffectCatalogue()
-                       && seen[0]->size() == 24 && (*seen[0])[10].params.size() == 73;
+                       && seen[0]->size() == buildEffectCatalogue().size()
+                       && (*seen[0])[10].params.size() == 73;
     std::_Exit (same ? 0 : 1);
 }
 
@@ -586,6 +590,41 @@ TEST (EffectCatalogueDeathTest, ConcurrentFirstCallersShareOneCatalogue)
 {
     GTEST_FLAG_SET (death_test_style, "threadsafe");
     EXPECT_EXIT (raceTwoFirstCallers(), ::testing::ExitedWithCode (0), "");
+}
+
+TEST (EffectCatalogueTest, TailsAndLatenciesAreWrittenWithTheirEntries)
+{
+    // Delay and reverb ring out after switch-off; the freeze holds a drone the host must keep;
+    // the transpose and the gate add latency, from their shift and their lookahead.
+    const std::map<std::string, EffectTail> tails { { "delay", EffectTail::RingsOut },
+                                                    { "reverb", EffectTail::RingsOut },
+                                                    { "freeze", EffectTail::Holds } };
+    const std::map<std::string, std::pair<LatencyFunction, std::string>> latencies {
+        { "transpose", { zarnel::Transpose::latencySamples, "transposeShift" } },
+        { "roruz", { zarnel::Roruz::lookaheadSamples, "roruzLook" } }
+    };
+
+    for (const auto& e : getEffectCatalogue())
+    {
+        const auto tail = tails.find (e.id);
+        EXPECT_EQ (e.tail, tail == tails.end() ? EffectTail::Short : tail->second) << e.id;
+
+        const auto latency = latencies.find (e.id);
+        if (latency == latencies.end())
+        {
+            EXPECT_EQ (e.latencySamples, nullptr) << e.id;
+        }
+        else
+        {
+            EXPECT_EQ (e.latencySamples, latency->second.first) << e.id;
+            EXPECT_EQ (std::string (e.latencyParamId), latency->second.second) << e.id;
+        }
+
+        // The engine's unit rings out exactly when its entry says so.
+        const auto unit = createUnit (e.id);
+        ASSERT_NE (unit, nullptr) << e.id;
+        EXPECT_EQ (unit->hasTail(), e.tail == EffectTail::RingsOut) << e.id;
+    }
 }
 
 } // namespace

@@ -5,6 +5,7 @@
 #include "core/FxEngine.h"
 #include "core/StrovaneAudioProcessor.h"
 #include "tests/support/TestBuildIdentity.h"
+#include "tests/support/ProcessorInternals.h"
 
 #include <cmath>
 #include <vector>
@@ -66,7 +67,7 @@ class FxEngineTest : public ::testing::Test
 protected:
     FxEngineTest() : build ("strovane"), processor (std::make_unique<StrovaneAudioProcessor>()) {}
 
-    FxEngine& engine() { return processor->fxEngine; }
+    FxEngine& engine() { return zarnel::test::ProcessorInternals::engine (*processor); }
 
     Probe& install (const char* id, bool tail, float gain = 2.0f)
     {
@@ -109,7 +110,7 @@ protected:
 
     zarnel::test::ScopedBuildProduct build;
     std::unique_ptr<StrovaneAudioProcessor> processor;
-    std::array<Probe::Log, 24> logs;
+    std::vector<Probe::Log> logs = std::vector<Probe::Log> (zarnel::fx::getEffectCatalogue().size());
 };
 
 TEST_F (FxEngineTest, EnableCrossfadeTakesTwelveMilliseconds)
@@ -339,7 +340,8 @@ TEST_F (FxEngineTest, OutOfRangeIndicesAndSingleChannelFadeAreHarmless)
     engine().prepare (44100.0, 512);
     std::vector<float> left (64, 1.0f), right (64, 1.0f);
     engine().processUnitAt (-1, left.data(), right.data(), 64, nullptr, 32, nullptr, nullptr);
-    engine().processUnitAt (24, left.data(), right.data(), 64, nullptr, 32, nullptr, nullptr);
+    const int pastTheLast = (int) zarnel::fx::getEffectCatalogue().size();
+    engine().processUnitAt (pastTheLast, left.data(), right.data(), 64, nullptr, 32, nullptr, nullptr);
     EXPECT_FLOAT_EQ (left[10], 1.0f);
 
     engine().setOrder ({ -1 });

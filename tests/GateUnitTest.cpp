@@ -6,8 +6,10 @@
 #include "core/GateUnit.h"
 #include "core/StrovaneAudioProcessor.h"
 #include "dsp/Roruz.h"
+#include "tests/support/ParameterAccess.h"
 #include "tests/support/TestBuildIdentity.h"
 #include "tests/support/EffectTestSupport.h"
+#include "tests/support/ProcessorInternals.h"
 
 #include <gtest/gtest.h>
 
@@ -35,12 +37,7 @@ std::array<float, 14> defaultValues()
 
 int gateIndex() { return zarnel::fx::findEffectIndex ("roruz"); }
 
-void setParameter (StrovaneAudioProcessor& processor, const char* id, float value)
-{
-    auto* parameter = processor.parameters.getParameter (id);
-    ASSERT_NE (parameter, nullptr) << id;
-    parameter->setValueNotifyingHost (parameter->convertTo0to1 (value));
-}
+using zarnel::test::setParameter;
 
 //==============================================================================
 TEST (GateUnitTest, FactoryMakesTheSelfBypassingGateUnit)
@@ -172,7 +169,7 @@ TEST (GateUnitTest, EngineReturnsTheUnitsMeterHistory)
 {
     const zarnel::test::ScopedBuildProduct build ("strovane");
     StrovaneAudioProcessor processor;
-    auto& engine = processor.fxEngine;
+    auto& engine = zarnel::test::ProcessorInternals::engine (processor);
 
     const auto* meters = engine.getGateMeters();
     ASSERT_NE (meters, nullptr);
@@ -191,7 +188,7 @@ protected:
         engine().prepare (48000.0, 512);
     }
 
-    FxEngine& engine() { return processor->fxEngine; }
+    FxEngine& engine() { return zarnel::test::ProcessorInternals::engine (*processor); }
 
     /** One chunk through the gate unit, in place, with optional keys. */
     void chunk (Signal& left, Signal& right, const float* keyLeft = nullptr, const float* keyRight = nullptr)

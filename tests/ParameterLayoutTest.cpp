@@ -201,7 +201,8 @@ TEST_F (ParameterLayoutTest, HoldsEveryParameterOnceWithVersionHintOne)
         controls += entry.params.size();
 
     EXPECT_EQ (controls, (size_t) numCatalogueControls);
-    EXPECT_EQ (params.size(), numAmpDesignerParameters + 24 + numCatalogueControls + numModulationAndGlobalParameters);
+    const size_t enableSwitches = zarnel::fx::getEffectCatalogue().size();
+    EXPECT_EQ (params.size(), numAmpDesignerParameters + enableSwitches + numCatalogueControls + numModulationAndGlobalParameters);
 
     std::set<juce::String> ids;
 
@@ -375,8 +376,8 @@ TEST_F (ParameterLayoutTest, EveryCatalogueControlFollowsItsKind)
 
         // The enable switch first, then the controls in their order.
         std::vector<juce::String> expectedIds { entry.enableParamId };
-        for (const auto& spec : entry.params)
-            expectedIds.push_back (spec.id);
+        for (const auto& control : entry.params)
+            expectedIds.push_back (control.id);
 
         std::vector<juce::String> actualIds;
         for (auto* group : processor->getParameterTree().getSubgroups (false))
@@ -390,15 +391,15 @@ TEST_F (ParameterLayoutTest, EveryCatalogueControlFollowsItsKind)
         EXPECT_NE (dynamic_cast<juce::AudioParameterBool*> (&enable), nullptr) << entry.enableParamId;
         EXPECT_EQ (enable.getName (100), juce::String (entry.name) + " On");
 
-        for (const auto& spec : entry.params)
+        for (const auto& control : entry.params)
         {
-            SCOPED_TRACE (spec.id);
-            auto& p = param (*processor, spec.id);
-            EXPECT_EQ (groupOf.at (spec.id), groupId);
-            EXPECT_EQ (p.getName (100), juce::String (spec.name));
+            SCOPED_TRACE (control.id);
+            auto& p = param (*processor, control.id);
+            EXPECT_EQ (groupOf.at (control.id), groupId);
+            EXPECT_EQ (p.getName (100), juce::String (control.name));
 
-            ASSERT_EQ (rules.count (spec.kind), 1u);
-            const auto& rule = rules.at (spec.kind);
+            ASSERT_EQ (rules.count (control.kind), 1u);
+            const auto& rule = rules.at (control.kind);
             EXPECT_EQ (p.getLabel(), juce::String (rule.label));
             const auto& range = p.getNormalisableRange();
 
@@ -406,8 +407,8 @@ TEST_F (ParameterLayoutTest, EveryCatalogueControlFollowsItsKind)
             {
                 auto* choice = dynamic_cast<juce::AudioParameterChoice*> (&p);
                 ASSERT_NE (choice, nullptr);
-                EXPECT_EQ (choice->choices, spec.choices);
-                EXPECT_EQ (choice->getIndex(), (int) spec.defaultValue);
+                EXPECT_EQ (choice->choices, control.choices);
+                EXPECT_EQ (choice->getIndex(), (int) control.defaultValue);
                 continue;
             }
 
@@ -415,27 +416,27 @@ TEST_F (ParameterLayoutTest, EveryCatalogueControlFollowsItsKind)
             {
                 auto* toggle = dynamic_cast<juce::AudioParameterBool*> (&p);
                 ASSERT_NE (toggle, nullptr);
-                EXPECT_EQ (toggle->get(), spec.defaultValue >= 0.5f);
+                EXPECT_EQ (toggle->get(), control.defaultValue >= 0.5f);
                 continue;
             }
 
             ASSERT_NE (dynamic_cast<juce::AudioParameterFloat*> (&p), nullptr);
-            const auto minimum = spec.kind == Kind::Plain ? 0.0f : spec.minValue;
-            const auto maximum = spec.kind == Kind::Plain ? 1.0f : spec.maxValue;
+            const auto minimum = control.kind == Kind::Plain ? 0.0f : control.minValue;
+            const auto maximum = control.kind == Kind::Plain ? 1.0f : control.maxValue;
             EXPECT_FLOAT_EQ (range.start, minimum);
             EXPECT_FLOAT_EQ (range.end, maximum);
             EXPECT_FLOAT_EQ (range.interval, rule.interval);
 
             double skew = 1.0;
-            if (spec.kind == Kind::Hertz || spec.kind == Kind::Milliseconds)
-                skew = expectedSkew (minimum, maximum, spec.skewCentre);
-            else if (spec.kind == Kind::Rate)
+            if (control.kind == Kind::Hertz || control.kind == Kind::Milliseconds)
+                skew = expectedSkew (minimum, maximum, control.skewCentre);
+            else if (control.kind == Kind::Rate)
                 skew = expectedSkew (minimum, maximum, std::min (0.3 * maximum, 2.0));
 
             EXPECT_NEAR (range.skew, skew, 1.0e-5 * skew);
             // JUCE snaps the default to the step (computed defaults such as a band's Q lie between steps).
-            EXPECT_NEAR (p.convertFrom0to1 (p.getDefaultValue()), spec.defaultValue,
-                         0.5f * rule.interval + 1.0e-4f * std::max (1.0f, std::abs (spec.defaultValue)));
+            EXPECT_NEAR (p.convertFrom0to1 (p.getDefaultValue()), control.defaultValue,
+                         0.5f * rule.interval + 1.0e-4f * std::max (1.0f, std::abs (control.defaultValue)));
 
             const auto shown = p.convertFrom0to1 (p.getDefaultValue());
             EXPECT_EQ (p.getText (p.getDefaultValue(), 0), zarnel::valueToText (rule.format, shown));
@@ -550,12 +551,12 @@ TEST_F (ParameterLayoutTest, ModSlotIdsCountSlotsFromOne)
     EXPECT_EQ (zarnel::makeModSlotParamId (4, "Src"), "mod5Src"); // no range check
 }
 
-TEST_F (ParameterLayoutTest, SingleSpecsBecomeParametersByKind)
+TEST_F (ParameterLayoutTest, SingleControlsBecomeParametersByKind)
 {
     using zarnel::fx::ParamKind;
     using zarnel::fx::ParamSpec;
 
-    auto spec = [] (ParamKind kind, float minimum, float maximum, float defaultValue, float centre = 0.0f)
+    auto makeControl = [] (ParamKind kind, float minimum, float maximum, float defaultValue, float centre = 0.0f)
     {
         ParamSpec s;
         s.id = "testCtl";
@@ -570,8 +571,8 @@ TEST_F (ParameterLayoutTest, SingleSpecsBecomeParametersByKind)
     };
 
     {
-        // A plain control spans 0..1 whatever its spec says.
-        auto p = zarnel::makeParameterForSpec (spec (ParamKind::Plain, 10.0f, 500.0f, 0.3f));
+        // A plain control spans 0..1 whatever its own range says.
+        auto p = zarnel::makeParameterForSpec (makeControl (ParamKind::Plain, 10.0f, 500.0f, 0.3f));
         ASSERT_NE (dynamic_cast<juce::AudioParameterFloat*> (p.get()), nullptr);
         EXPECT_EQ (p->getNormalisableRange().start, 0.0f);
         EXPECT_EQ (p->getNormalisableRange().end, 1.0f);
@@ -585,13 +586,13 @@ TEST_F (ParameterLayoutTest, SingleSpecsBecomeParametersByKind)
     }
     {
         // An unknown kind code is treated as plain.
-        auto p = zarnel::makeParameterForSpec (spec (static_cast<ParamKind> (99), 10.0f, 500.0f, 0.5f));
+        auto p = zarnel::makeParameterForSpec (makeControl (static_cast<ParamKind> (99), 10.0f, 500.0f, 0.5f));
         ASSERT_NE (dynamic_cast<juce::AudioParameterFloat*> (p.get()), nullptr);
         EXPECT_EQ (p->getNormalisableRange().end, 1.0f);
         EXPECT_EQ (p->getText (p->getDefaultValue(), 0), "5.0");
     }
     {
-        auto s = spec (ParamKind::Choice, 0.0f, 2.0f, 1.9f);
+        auto s = makeControl (ParamKind::Choice, 0.0f, 2.0f, 1.9f);
         s.choices = { "A", "B", "C" };
         auto p = zarnel::makeParameterForSpec (s);
         auto* choice = dynamic_cast<juce::AudioParameterChoice*> (p.get());
@@ -604,24 +605,24 @@ TEST_F (ParameterLayoutTest, SingleSpecsBecomeParametersByKind)
 
     for (const auto& t : toggles)
     {
-        auto p = zarnel::makeParameterForSpec (spec (ParamKind::Toggle, 0.0f, 1.0f, t.defaultValue));
+        auto p = zarnel::makeParameterForSpec (makeControl (ParamKind::Toggle, 0.0f, 1.0f, t.defaultValue));
         auto* toggle = dynamic_cast<juce::AudioParameterBool*> (p.get());
         ASSERT_NE (toggle, nullptr);
         EXPECT_EQ (toggle->get(), t.on) << t.defaultValue;
     }
 
-    // Rate: the centre is the smaller of 0.3 x maximum and 2, whatever the spec's centre.
+    // Rate: the centre is the smaller of 0.3 x maximum and 2, whatever the control's centre.
     const struct { float maximum; double centre; } rates[] { { 20.0f, 2.0 }, { 5.0f, 1.5 }, { 10.0f, 2.0 } };
 
     for (const auto& r : rates)
     {
-        auto p = zarnel::makeParameterForSpec (spec (ParamKind::Rate, 0.05f, r.maximum, 1.0f, 7.0f));
+        auto p = zarnel::makeParameterForSpec (makeControl (ParamKind::Rate, 0.05f, r.maximum, 1.0f, 7.0f));
         EXPECT_NEAR (p->getNormalisableRange().skew, expectedSkew (0.05, r.maximum, r.centre), 1.0e-5) << r.maximum;
         EXPECT_EQ (p->getLabel(), "Hz");
     }
 
     {
-        auto p = zarnel::makeParameterForSpec (spec (ParamKind::Hertz, 20.0f, 20000.0f, 1000.0f, 1000.0f));
+        auto p = zarnel::makeParameterForSpec (makeControl (ParamKind::Hertz, 20.0f, 20000.0f, 1000.0f, 1000.0f));
         EXPECT_NEAR (p->getNormalisableRange().convertFrom0to1 (0.5f), 1000.0f, 0.1f);
         EXPECT_EQ (p->getText (p->getDefaultValue(), 0), "1.00 kHz");
         EXPECT_NEAR (p->convertFrom0to1 (p->getValueForText ("2k")), 2000.0f, 0.01f);
@@ -629,7 +630,7 @@ TEST_F (ParameterLayoutTest, SingleSpecsBecomeParametersByKind)
     {
         // A centre outside the range cannot place a mid point: the range stays linear
         // instead of getting an undefined skew.
-        auto p = zarnel::makeParameterForSpec (spec (ParamKind::Milliseconds, 1.0f, 100.0f, 10.0f, 0.0f));
+        auto p = zarnel::makeParameterForSpec (makeControl (ParamKind::Milliseconds, 1.0f, 100.0f, 10.0f, 0.0f));
         EXPECT_EQ (p->getNormalisableRange().skew, 1.0f);
         EXPECT_FLOAT_EQ (p->convertFrom0to1 (p->getDefaultValue()), 10.0f);
     }

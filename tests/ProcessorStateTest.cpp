@@ -3,6 +3,7 @@
 
 #include "core/EffectCatalogue.h"
 #include "core/ParameterLayout.h"
+#include "core/StateIds.h"
 #include "core/StrovaneAudioProcessor.h"
 #include "core/UserPresets.h"
 #include "tests/support/TestBuildIdentity.h"
@@ -76,10 +77,13 @@ void restore (Processor& processor, const juce::MemoryBlock& blob)
     processor.setStateInformation (blob.getData(), (int) blob.getSize());
 }
 
+/** Whether the processor keeps a track sound: its saved state then carries one. */
 bool hasTrackSound (Processor& processor)
 {
-    const juce::ScopedLock lock (processor.stateLock);
-    return processor.otherSettings.isValid();
+    juce::MemoryBlock state;
+    processor.getStateInformation (state);
+    const auto xml = juce::AudioProcessor::getXmlFromBinary (state.getData(), (int) state.getSize());
+    return xml != nullptr && xml->getChildByName (zarnel::stateIds::trackSettings) != nullptr;
 }
 
 int catalogueIndex (const char* id)

@@ -9,6 +9,7 @@
 #include "tests/support/TestBuildIdentity.h"
 #include "ui/editor/StrovaneAudioProcessorEditor.h"
 
+#include "tests/support/MessageLoop.h"
 #include "tests/support/ParameterAccess.h"
 
 #include <gtest/gtest.h>
@@ -1614,5 +1615,63 @@ TEST (ProcessorEditorTest, CreatesAndDeletesAnEditor)
         EXPECT_TRUE (allFinite (buffer));
     }
 }
+
+//==============================================================================
+// A latency change while running reaches the host through the processor's 20 Hz timer.
+
+/** Counts the latency changes that the processor announces to its host. */
+struct LatencyAnnouncements : juce::AudioProcessorListener
+{
+    void audioProcessorParameterChanged (juce::AudioProcessor*, int, float) override {}
+    void audioProcessorChanged (juce::AudioProcessor*, const ChangeDetails& details) override
+    {
+        count += details.latencyChanged ? 1 : 0;
+    }
+
+    int count = 0;
+};
+
+struct RunningLatencyCase
+{
+    const char* build;
+    const char* id;   // the control that moves while running
+    float value;      // its new value in its own units
+    std::function<int()> expected;
+};
+
+class RunningLatencyTest : public ::testing::TestWithParam<RunningLatencyCase>
+{
+};
+
+TEST_P (RunningLatencyTest, ReachesTheHostWithinTimerTicks)
+{
+    const auto& c = GetParam();
+    const zarnel::test::ScopedBuildProduct build (c.build);
+    Processor processor;
+    processor.prepareToPlay (48000.0, 512);
+    const int before = processor.getLatencySamples();
+
+    LatencyAnnouncements announcements;
+    processor.addListener (&announcements);
+    setParameter (processor, c.id, c.value);
+
+    // Nothing is re-prepared: only the timer, on the message thread, can tell the host.
+    EXPECT_EQ (processor.getLatencySamples(), before);
+    zarnel::test::runMessageLoopFor (250);
+
+    EXPECT_EQ (processor.getLatencySamples(), c.expected());
+    EXPECT_NE (processor.getLatencySamples(), before);
+    EXPECT_EQ (announcements.count, 1);
+    processor.removeListener (&announcements);
+}
+
+INSTANTIATE_TEST_SUITE_P (
+    QualityAndShift, RunningLatencyTest,
+    ::testing::Values (RunningLatencyCase { "strovane", "quality", 2.0f, [] { return oversamplerLatency (2); } },
+                       RunningLatencyCase { "hub", "quality", 0.0f, [] { return 0; } },
+                       RunningLatencyCase { "transpose", "transposeShift", 12.0f,
+                                            [] { return expectedTransposeLatency (48000.0, 12.0); } },
+                       RunningLatencyCase { "roruz", "roruzLook", 10.0f, [] { return expectedLookahead (48000.0, 10.0); } }),
+    [] (const ::testing::TestParamInfo<RunningLatencyCase>& info) { return std::string (info.param.build); });
 
 } // namespace

@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <chrono>
 #include <memory>
 #include <string>
 #include <thread>
@@ -45,12 +46,19 @@ public:
             thread.join();
     }
 
-    /** Waits until the audio thread has played this many more blocks. */
-    void waitForBlocks (int count) const
+    /** Waits until the audio thread has played this many more blocks; false when it has not
+        within ten seconds, as when a change left it stuck. */
+    [[nodiscard]] bool waitForBlocks (int count) const
     {
         const int target = blocks.load() + count;
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds (10);
         while (blocks.load() < target)
+        {
+            if (std::chrono::steady_clock::now() > deadline)
+                return false;
             std::this_thread::yield();
+        }
+        return true;
     }
 
     std::atomic<int> blocks { 0 };
@@ -234,14 +242,14 @@ TEST_P (ProcessorThreadsTest, PlaysOnWhileTheMessageThreadChangesIt)
         {
             makeChange (processor, change, random, parameters, states);
 
+            // The audio thread keeps playing through the changes.
             if (k % 10 == 0)
-                audio.waitForBlocks (2);
+                ASSERT_TRUE (audio.waitForBlocks (2)) << "the audio thread stopped after change " << k;
         }
 
-        audio.waitForBlocks (20);
+        EXPECT_TRUE (audio.waitForBlocks (20)) << "the audio thread stopped after the changes";
         audio.stop();
 
-        EXPECT_GT (audio.blocks.load(), 20); // at least the blocks waited for above
         EXPECT_EQ (audio.nonFinite.load(), 0);
     }
 

@@ -8,6 +8,7 @@
 #include "tests/support/TestBuildIdentity.h"
 
 #include "tests/support/ParameterAccess.h"
+#include "tests/support/ProcessorInternals.h"
 
 #include <gtest/gtest.h>
 
@@ -180,7 +181,7 @@ TEST (TransposeBuildTest, EnableCrossfadeStaysAlignedWithTheLatency)
     ASSERT_EQ (latency, expectedLatency (48000.0, -2.0));
 
     const int index = zarnel::fx::findEffectIndex ("transpose");
-    processor.fxEngine.replaceUnit (index, std::make_unique<DelayProbe> (latency));
+    zarnel::test::ProcessorInternals::engine (processor).replaceUnit (index, std::make_unique<DelayProbe> (latency));
     settle (processor);
 
     // On, then off at block 6, on again at block 7 (mid-fade), off at block 12 for good.
@@ -222,7 +223,7 @@ TEST (TransposeBuildTest, SwitchingOnFromIdleGivesOnlyTheDelayedInput)
     const int latency = processor.getLatencySamples();
 
     const int index = zarnel::fx::findEffectIndex ("transpose");
-    processor.fxEngine.replaceUnit (index, std::make_unique<DelayProbe> (latency));
+    zarnel::test::ProcessorInternals::engine (processor).replaceUnit (index, std::make_unique<DelayProbe> (latency));
     settle (processor);
 
     const int switchBlock = 8;

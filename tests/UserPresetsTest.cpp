@@ -296,9 +296,12 @@ TEST_F (UserPresetsTest, HostStateChildrenInAPresetDoNotShadowTheRealOnes)
     // The host state saved afterwards holds no track sound and the metronome as it is.
     juce::MemoryBlock block;
     processor.getStateInformation (block);
+    const auto saved = juce::AudioProcessor::getXmlFromBinary (block.getData(), (int) block.getSize());
+    ASSERT_NE (saved, nullptr);
+    EXPECT_EQ (saved->getChildByName ("TRACKSETTINGS"), nullptr);
+
     Processor restored;
     restored.setStateInformation (block.getData(), (int) block.getSize());
-    EXPECT_FALSE (restored.otherSettings.isValid());
     EXPECT_EQ (restored.metronomeSettings.bpm.load(), 133.0);
     EXPECT_EQ (restored.getPresetName(), "With Extras");
 }

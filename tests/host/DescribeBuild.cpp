@@ -2,16 +2,20 @@
 // so that the host test can compare a loaded bundle with it:
 //   name <text>
 //   param <vst3 id> <automatable 0|1> <default 0..1> <id>
+//   range <vst3 id> <start> <end> <interval> <skew> <symmetric 0|1>
 //   latency <rate> <samples>
 //   tail <seconds>
 //   inputs <bus count>
 //   quality <index> <samples>   latency at 48 kHz with "quality" set to each choice (amp designer)
 //   enable <id>          the enable switch of the effect a single-product build runs
+//   shifted <semitones> <samples>   latency at 48 kHz with the shift moved (transpose build)
 
 #include "core/EffectCatalogue.h"
 #include "core/StrovaneAudioProcessor.h"
 #include "tests/support/TestBuildIdentity.h"
 
+#include <cstring>
+#include <iomanip>
 #include <iostream>
 
 int main (int argc, char** argv)
@@ -38,6 +42,11 @@ int main (int argc, char** argv)
         const auto vstId = (juce::uint32) ranged->getParameterID().hashCode() & 0x7fffffffu;
         std::cout << "param " << vstId << " " << (ranged->isAutomatable() ? 1 : 0) << " "
                   << ranged->getDefaultValue() << " " << ranged->getParameterID() << "\n";
+
+        const auto& range = ranged->getNormalisableRange();
+        std::cout << std::setprecision (9) << "range " << vstId << " " << range.start << " " << range.end << " "
+                  << range.interval << " " << range.skew << " " << (range.symmetricSkew ? 1 : 0) << "\n"
+                  << std::setprecision (6);
     }
 
     for (double rate : { 44100.0, 48000.0, 96000.0 })
@@ -59,6 +68,14 @@ int main (int argc, char** argv)
         }
     }
     std::cout << "inputs " << processor.getBusCount (true) << "\n";
+
+    if (std::strcmp (StrovaneAudioProcessor::getEngineProductId(), "transpose") == 0)
+    {
+        auto* shift = processor.parameters.getParameter ("transposeShift");
+        shift->setValueNotifyingHost (shift->convertTo0to1 (12.0f));
+        processor.prepareToPlay (48000.0, 512);
+        std::cout << "shifted 12 " << processor.computeLatencySamples() << "\n";
+    }
 
     if (StrovaneAudioProcessor::isSingleProductBuild())
     {

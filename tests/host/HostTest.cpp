@@ -40,6 +40,8 @@ struct Expected
     int inputBuses = 0;
     juce::String enableId; // empty in the standalone and the amp designer
     std::map<int, int> latencyByQuality; // amp designer only, at 48 kHz
+    std::map<juce::String, juce::NormalisableRange<float>> ranges; // by VST3 parameter id
+    std::map<int, int> latencyByShift; // transpose build only, at 48 kHz
 };
 
 Expected describe (const juce::String& productId)
@@ -74,6 +76,12 @@ Expected describe (const juce::String& productId)
             expected.latencyByQuality[tokens[1].getIntValue()] = tokens[2].getIntValue();
         else if (tokens[0] == "enable" && tokens.size() >= 2)
             expected.enableId = tokens[1];
+        else if (tokens[0] == "shifted" && tokens.size() >= 3)
+            expected.latencyByShift[tokens[1].getIntValue()] = tokens[2].getIntValue();
+        else if (tokens[0] == "range" && tokens.size() >= 7)
+            expected.ranges[tokens[1]] = juce::NormalisableRange<float> (tokens[2].getFloatValue(), tokens[3].getFloatValue(),
+                                                                         tokens[4].getFloatValue(), tokens[5].getFloatValue(),
+                                                                         tokens[6] == "1");
     }
 
     return expected;
@@ -299,6 +307,51 @@ TEST_P (HostTest, OversamplerLatencyFollowsTheQuality)
     EXPECT_GT (expected.latencyByQuality[1], 0) << "2x oversampling delays the signal";
 }
 
+TEST_P (HostTest, LatencyChangeWhileRunningReachesTheHost)
+{
+    // A control that changes the latency, moved while the plug-in plays; nothing is re-prepared,
+    // so the new latency reaches the host only as the plug-in's own announcement.
+    const char* controlId = nullptr;
+    float value = 0.0f, minimum = 0.0f, maximum = 1.0f;
+    int latency = 0;
+
+    if (! expected.latencyByQuality.empty())
+    {
+        controlId = "quality";
+        value = 2.0f, maximum = 2.0f;
+        latency = expected.latencyByQuality[2];
+    }
+    else if (! expected.latencyByShift.empty())
+    {
+        controlId = "transposeShift";
+        value = 12.0f, minimum = -24.0f, maximum = 24.0f;
+        latency = expected.latencyByShift[12];
+    }
+    else
+    {
+        GTEST_SKIP() << "no control of this build moves its latency";
+    }
+
+    auto instance = instantiate (48000.0, 512);
+    ASSERT_NE (instance, nullptr);
+    instance->prepareToPlay (48000.0, 512);
+    juce::MessageManager::getInstance()->runDispatchLoopUntil (100);
+    const int before = instance->getLatencySamples();
+    ASSERT_NE (before, latency);
+
+    auto signal = testSignal (2, 48000 / 4);
+    runThrough (*instance, signal);
+
+    auto* control = findHosted (*instance, expected, controlId);
+    ASSERT_NE (control, nullptr) << controlId;
+    setPlain (*control, minimum, maximum, value);
+    runThrough (*instance, signal);
+
+    juce::MessageManager::getInstance()->runDispatchLoopUntil (300);
+    EXPECT_EQ (instance->getLatencySamples(), latency);
+    instance->releaseResources();
+}
+
 TEST_P (HostTest, ProcessesAtEveryRateAndBlockSize)
 {
     auto instance = instantiate();
@@ -340,47 +393,42 @@ TEST_P (HostTest, StateRoundTrip)
 
     std::mt19937 random (1234);
     std::uniform_real_distribution<float> unit (0.0f, 1.0f);
+    std::map<juce::String, float> sent; // by VST3 parameter id
 
-    for (auto* parameter : first->getParameters())
-        if (parameter != first->getBypassParameter() && ! isAddedByTheWrapper (*parameter))
-            parameter->setValueNotifyingHost (unit (random));
+    for (auto* parameter : zarnel::host::processorParameters (*first))
+    {
+        const float value = unit (random);
+        parameter->setValueNotifyingHost (value);
+        sent[zarnel::host::idOf (*parameter)] = value;
+    }
 
     juce::MemoryBlock state;
     first->getStateInformation (state);
     ASSERT_GT (state.getSize(), 0u);
 
-    // The plug-in snaps values to their steps while the host keeps what it sent, so the
-    // reference is a second fresh instance restored from the same blob.
-    auto reloaded = instantiate();
-    ASSERT_NE (reloaded, nullptr);
-    reloaded->setStateInformation (state.getData(), (int) state.getSize());
-
     auto second = instantiate();
     ASSERT_NE (second, nullptr);
     second->setStateInformation (state.getData(), (int) state.getSize());
 
-    std::map<juce::String, float> reference;
-    for (auto* parameter : reloaded->getParameters())
-        if (auto* withId = dynamic_cast<juce::HostedAudioProcessorParameter*> (parameter))
-            reference[withId->getParameterID()] = parameter->getValue();
-
-    int moved = 0, compared = 0;
-    for (auto* parameter : second->getParameters())
+    // Every parameter comes back as sent, snapped to its own step: a choice or a switch to the
+    // nearest of its values, a stepped control to its interval, a continuous one unchanged.
+    size_t compared = 0;
+    for (auto* parameter : zarnel::host::processorParameters (*second))
     {
-        if (parameter == second->getBypassParameter() || isAddedByTheWrapper (*parameter))
-            continue;
+        const auto id = zarnel::host::idOf (*parameter);
+        const auto found = sent.find (id);
+        ASSERT_NE (found, sent.end()) << parameter->getName (64);
+        const auto range = expected.ranges.find (id);
+        ASSERT_NE (range, expected.ranges.end()) << parameter->getName (64);
 
-        auto* withId = dynamic_cast<juce::HostedAudioProcessorParameter*> (parameter);
-        ASSERT_NE (withId, nullptr);
-        const auto found = reference.find (withId->getParameterID());
-        ASSERT_NE (found, reference.end());
-        EXPECT_NEAR (parameter->getValue(), found->second, 1.0e-4f) << parameter->getName (64);
+        const auto& r = range->second;
+        const float snapped = r.convertTo0to1 (r.snapToLegalValue (r.convertFrom0to1 (found->second)));
+        EXPECT_NEAR (parameter->getValue(), snapped, 1.0e-4f)
+            << parameter->getName (64) << " sent as " << found->second;
         ++compared;
-        moved += std::abs (parameter->getValue() - parameter->getDefaultValue()) > 0.01f ? 1 : 0;
     }
 
-    // Most random values differ from the defaults, so the restore really carried them.
-    EXPECT_GT (moved, compared / 2);
+    EXPECT_EQ (compared, sent.size());
 
     // Blobs that are not ours change nothing.
     const auto before = second->getParameters()[0]->getValue();

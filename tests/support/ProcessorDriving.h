@@ -8,6 +8,8 @@
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
+#include <gtest/gtest.h>
+
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
@@ -132,13 +134,17 @@ inline void setNormalised (juce::RangedAudioParameter& parameter, float position
     parameter.setValueNotifyingHost (juce::jlimit (0.0f, 1.0f, position));
 }
 
-/** Sets a parameter by id to a value in its own units. */
+/** Sets a parameter by id to a value in its own units; an id the processor does not have fails
+    the running test (and the call returns false). */
 inline bool setPlainValue (StrovaneAudioProcessor& processor, const juce::String& id, float value)
 {
     auto* parameter = processor.parameters.getParameter (id);
 
     if (parameter == nullptr)
+    {
+        ADD_FAILURE() << "no parameter " << id;
         return false;
+    }
 
     parameter->setValueNotifyingHost (parameter->convertTo0to1 (value));
     return true;

@@ -1,0 +1,14 @@
+#pragma once
+
+// What tests reach inside a processor beyond its public surface: the writable effects engine,
+// for putting probe units into its slots and driving it directly.
+
+#include "core/StrovaneAudioProcessor.h"
+
+namespace zarnel::test
+{
+struct ProcessorInternals
+{
+    static zarnel::fx::FxEngine& engine (StrovaneAudioProcessor& processor) { return processor.effectsEngine; }
+};
+} // namespace zarnel::test
