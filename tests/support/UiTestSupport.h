@@ -164,6 +164,17 @@ inline juce::Rectangle<int> paintedBounds (const juce::Image& image)
     return right < 0 ? juce::Rectangle<int>() : juce::Rectangle<int> (left, top, right - left + 1, bottom - top + 1);
 }
 
+/** The number of pixels inside the rectangle whose colour is near this one. */
+inline int countNear (const juce::Image& image, juce::Colour colour, juce::Rectangle<int> area, int tolerance = 6)
+{
+    int count = 0;
+    area = area.getIntersection (image.getBounds());
+    for (int y = area.getY(); y < area.getBottom(); ++y)
+        for (int x = area.getX(); x < area.getRight(); ++x)
+            count += coloursClose (image.getPixelAt (x, y), colour, tolerance) ? 1 : 0;
+    return count;
+}
+
 //==============================================================================
 /** Mouse events on a component, as the main mouse source would deliver them. Positions are in
     the component's own coordinates. */
