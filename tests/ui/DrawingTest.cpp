@@ -203,15 +203,8 @@ TEST (Logo, LettersAndDiscInTheirColours)
 {
     const auto image = paintImage (300, 80, [] (juce::Graphics& g) { drawLogoUnfitted (g, { 23.0f, 0.0f }); },
                                    Palette::backgroundDeep);
-    int accent = 0, text = 0;
-    for (int y = 0; y < 80; ++y)
-        for (int x = 0; x < 300; ++x)
-        {
-            accent += coloursClose (image.getPixelAt (x, y), Palette::accent, 2) ? 1 : 0;
-            text += coloursClose (image.getPixelAt (x, y), Palette::text, 2) ? 1 : 0;
-        }
-    EXPECT_GT (accent, 100);
-    EXPECT_GT (text, 300);
+    EXPECT_GT (countNear (image, Palette::accent, image.getBounds(), 2), 100);
+    EXPECT_GT (countNear (image, Palette::text, image.getBounds(), 2), 300);
     // Natural size: the letters stand on the baseline at y = 30, 23 px from the left edge onwards.
     const auto bounds = paintedBounds (paintImage (300, 80, [] (juce::Graphics& g) { drawLogoUnfitted (g, { 23.0f, 0.0f }); }));
     EXPECT_NEAR (bounds.getX(), 23, 2);

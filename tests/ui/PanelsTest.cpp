@@ -18,6 +18,7 @@
 using namespace zarnel::ui;
 using namespace zarnel::test;
 
+
 //==============================================================================
 TEST (Panel, RowByWeight)
 {
