@@ -49,6 +49,9 @@ juce::Rectangle<float> innerBounds (juce::Rectangle<int> local)
 PedalFace::PedalFace (juce::AudioProcessorValueTreeState& t, int index, bool isInteractive)
     : tree (t), catalogueIndex (index), interactive (isInteractive)
 {
+    if (const auto* entry = entryAt (catalogueIndex))
+        enableValue = tree.getRawParameterValue (entry->enableParamId);
+
     setOpaque (false);
     buildControls();
     refreshOnState();
@@ -184,12 +187,7 @@ juce::RangedAudioParameter* PedalFace::enableParameter() const
 
 bool PedalFace::isOn() const
 {
-    const auto* entry = entryAt (catalogueIndex);
-    if (entry == nullptr)
-        return false;
-
-    const auto* raw = tree.getRawParameterValue (entry->enableParamId);
-    return raw != nullptr && raw->load() >= 0.5f;
+    return enableValue != nullptr && enableValue->load() >= 0.5f;
 }
 
 void PedalFace::refreshOnState()

@@ -4,6 +4,7 @@
 #include <juce_gui_basics/juce_gui_basics.h>
 
 #include <array>
+#include <atomic>
 #include <memory>
 #include <vector>
 
@@ -102,6 +103,7 @@ private:
     juce::AudioProcessorValueTreeState& tree;
     const int catalogueIndex;
     const bool interactive;
+    std::atomic<float>* enableValue = nullptr; // the enable parameter's raw value, looked up once
     bool on = true;
     std::vector<std::unique_ptr<juce::Component>> controls;
 
