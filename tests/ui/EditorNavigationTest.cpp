@@ -140,6 +140,19 @@ TEST (EditorNavigation, EveryPluginOpensItsOwnScreenAtItsSize)
     }
 }
 
+TEST (EditorNavigation, AmpDesignerPluginFitsTheOpenTrackPanel)
+{
+    EditorFixture f ("strovane");
+    auto& editor = f.editor();
+    editor.getFilePlayerPanel()->setExpanded (true);
+    editor.setSize (1000, 600);
+    editor.showAmpDesigner();
+    EXPECT_EQ (editor.getWidth(), 1180);
+    EXPECT_EQ (editor.getHeight(), 788);
+    EXPECT_EQ (editor.getConstrainer()->getMinimumWidth(), 960);
+    EXPECT_EQ (f.productIndex(), -1);
+}
+
 TEST (EditorNavigation, TheGatePluginCannotShrinkBelowItsMinimum)
 {
     EditorFixture f ("roruz");

@@ -66,6 +66,18 @@ TEST (PedalProductView, PreferredSizes)
     }
 }
 
+TEST (PedalProductView, PreferredSizeStaysWithinItsLimits)
+{
+    const struct { int fw, fh; bool presets; int w, h; } cases[] = {
+        { 1000, 900, false, 1100, 980 }, { 1000, 900, true, 1100, 980 }, { 5000, 5000, false, 1100, 980 },
+        { 0, 0, false, 700, 640 },       { 600, 600, false, 800, 760 },  { 600, 600, true, 800, 796 },
+        { 400, 700, true, 700, 896 },    { 388, 536, false, 700, 696 },
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ (PedalProductView::preferredSizeForFace ({ c.fw, c.fh }, c.presets), juce::Rectangle<int> (0, 0, c.w, c.h))
+            << c.fw << "x" << c.fh << (c.presets ? " with presets" : "");
+}
+
 TEST (PedalProductView, LayoutOfFaceAndPresetRow)
 {
     ProductProcessor product ("eq3");

@@ -63,9 +63,13 @@ bool PedalProductView::hasPresets() const
 
 juce::Rectangle<int> PedalProductView::getPreferredSize() const
 {
-    const auto faceSize = PedalFace::getPreferredSize (catalogueIndex);
+    return preferredSizeForFace (PedalFace::getPreferredSize (catalogueIndex), hasPresets());
+}
+
+juce::Rectangle<int> PedalProductView::preferredSizeForFace (juce::Rectangle<int> faceSize, bool withPresets)
+{
     const int w = juce::jlimit (700, 1100, faceSize.getWidth() + 200);
-    const int h = juce::jlimit (640, 980, faceSize.getHeight() + 160 + (hasPresets() ? presetRowExtra : 0));
+    const int h = juce::jlimit (640, 980, faceSize.getHeight() + 160 + (withPresets ? presetRowExtra : 0));
     return { w, h };
 }
 

@@ -27,6 +27,8 @@ public:
     /** The size the view wants: the face's size plus its margins, within 700..1100 x 640..980
         (x and y of the rectangle are 0). */
     juce::Rectangle<int> getPreferredSize() const;
+    /** The view's size for a face of this size, with or without the preset row. */
+    static juce::Rectangle<int> preferredSizeForFace (juce::Rectangle<int> faceSize, bool withPresets);
 
     /** The entry shown is the band pedal, which has tone presets. */
     bool hasPresets() const;
