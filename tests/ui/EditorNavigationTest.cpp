@@ -170,7 +170,7 @@ TEST (EditorNavigation, StandaloneMovesBetweenHomeAndEveryProductAtOneSize)
     ASSERT_NE (editor.getHome(), nullptr);
     EXPECT_EQ (f.shown(), Shown::home);
     EXPECT_EQ (f.productIndex(), -1);
-    EXPECT_TRUE (editor.getHome()->getAmpDesignerThumbnail().isValid());
+    EXPECT_TRUE (editor.renderAmpPagePicture().isValid()); // what the amp designer's card is given
     EXPECT_EQ (editor.getHome()->getBounds(), editor.getLocalBounds());
 
     struct Case { const char* id; Shown shown; const char* entry; };

@@ -21,7 +21,6 @@ public:
 
     /** Keeps a valid picture of the amp designer for its card; an invalid one is ignored. */
     void setAmpDesignerThumbnail (juce::Image image);
-    const juce::Image& getAmpDesignerThumbnail() const noexcept { return ampDesignerThumbnail; }
 
     void paint (juce::Graphics&) override;
 
