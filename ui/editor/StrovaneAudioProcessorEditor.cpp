@@ -84,6 +84,7 @@ StrovaneAudioProcessorEditor::StrovaneAudioProcessorEditor (StrovaneAudioProcess
 
     setWantsKeyboardFocus (true);
     addMouseListener (this, true);
+    buildHome();
 
     // The limits lay the editor out at 640 x 520 before its own size is known: the base size
     // stays 0 until here, so that this first layout does not count as a user's resize.
@@ -93,6 +94,7 @@ StrovaneAudioProcessorEditor::StrovaneAudioProcessorEditor (StrovaneAudioProcess
     baseHeight = defaultHeight;
     setSize (defaultWidth, defaultHeight);
 
+    openStartScreen();
     startTimerHz (30);
 }
 
@@ -106,13 +108,6 @@ StrovaneAudioProcessorEditor::~StrovaneAudioProcessorEditor()
 }
 
 //==============================================================================
-bool StrovaneAudioProcessorEditor::isViewShowing() const
-{
-    // The home screen and the product views arrive with the navigation; until then the amp
-    // designer is always what is shown.
-    return false;
-}
-
 bool StrovaneAudioProcessorEditor::isFullScreen() const
 {
     if (isOnDesktop())
@@ -248,11 +243,13 @@ void StrovaneAudioProcessorEditor::resized()
         pages[(size_t) i].setBounds (area);
         layoutTabPage (i);
     }
+
+    layoutScreens();
 }
 
 void StrovaneAudioProcessorEditor::trackPanelOpenedOrClosed()
 {
-    if (userResized || isFullScreen())
+    if (hasProductView() || userResized || isFullScreen())
     {
         resized();
         return;
@@ -284,11 +281,6 @@ void StrovaneAudioProcessorEditor::mouseUp (const juce::MouseEvent& event)
     if (isProduct ("hub") && ! isViewShowing() && ! e.mouseWasDraggedSinceMouseDown()
         && logoArea.contains (e.getPosition()))
         showHome();
-}
-
-void StrovaneAudioProcessorEditor::showHome()
-{
-    // The home screen arrives with the navigation between products.
 }
 
 void StrovaneAudioProcessorEditor::timerCallback()

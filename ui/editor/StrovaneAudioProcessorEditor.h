@@ -16,6 +16,11 @@
 #include "ui/panels/LevelMeter.h"
 #include "ui/panels/Panel.h"
 #include "ui/panels/ResponseGraph.h"
+#include "views/farnish/FarnishProductView.h"
+#include "views/home/ZarnelHome.h"
+#include "views/pedals/PedalProductView.h"
+#include "views/roruz/RoruzProductView.h"
+#include "views/tavrin/TavrinProductView.h"
 
 class StrovaneAudioProcessor;
 
@@ -69,6 +74,21 @@ public:
     bool isTrackOverlayShown() const noexcept { return trackOverlayShown; }
     void setTrackOverlayShown (bool shown);
 
+    // Navigation between the home screen, the amp designer and the product views.
+    void openProduct (const juce::String& productId);
+    void showHome();
+    void showAmpDesigner();
+    void showPedalProduct (const juce::String& catalogueId);
+    void showFarnishView();
+    void showTavrinView();
+    void showRoruzView();
+    void fitToContent();
+    zarnel::ui::ZarnelHome* getHome() const noexcept { return home.get(); }
+    zarnel::ui::PedalProductView* getPedalView() const noexcept { return pedalView.get(); }
+    zarnel::ui::FarnishProductView* getFarnishView() const noexcept { return farnishView.get(); }
+    zarnel::ui::TavrinProductView* getTavrinView() const noexcept { return tavrinView.get(); }
+    zarnel::ui::RoruzProductView* getRoruzView() const noexcept { return roruzView.get(); }
+
 private:
     void timerCallback() override;
     void valueTreePropertyChanged (juce::ValueTree&, const juce::Identifier&) override;
@@ -79,7 +99,11 @@ private:
     void buildModulationTab (juce::AudioProcessorValueTreeState& state);
     void setVisiblePage (int page);
     void trackPanelOpenedOrClosed();
-    void showHome();
+    void buildHome();
+    void openStartScreen();
+    void layoutScreens();
+    void destroyProductViews();
+    bool hasProductView() const noexcept;
 
     StrovaneAudioProcessor& processor;
     zarnel::ui::LookAndFeel lookAndFeel;
@@ -116,6 +140,11 @@ private:
     int lastCabVersion = -1, lastCabMode = -1;
     int lastChainVersion = -1;
     std::unique_ptr<juce::FileChooser> fileChooser;
+    std::unique_ptr<zarnel::ui::ZarnelHome> home;
+    std::unique_ptr<zarnel::ui::PedalProductView> pedalView;
+    std::unique_ptr<zarnel::ui::FarnishProductView> farnishView;
+    std::unique_ptr<zarnel::ui::TavrinProductView> tavrinView;
+    std::unique_ptr<zarnel::ui::RoruzProductView> roruzView;
     bool userResized = false;
     int baseWidth = 0, baseHeight = 0;
 

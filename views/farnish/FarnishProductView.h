@@ -1,0 +1,30 @@
+#pragma once
+
+#include <juce_gui_basics/juce_gui_basics.h>
+
+#include <functional>
+
+class StrovaneAudioProcessor;
+
+namespace zarnel::ui
+{
+
+/** The screen of Farnish: for now a plain page with the product's name. */
+class FarnishProductView : public juce::Component
+{
+public:
+    explicit FarnishProductView (StrovaneAudioProcessor& processor);
+    ~FarnishProductView() override;
+
+    /** Called on a click on the brand mark; empty unless the editor sets it. */
+    std::function<void()> onLogoClicked;
+
+    void paint (juce::Graphics&) override;
+
+private:
+    StrovaneAudioProcessor& processor;
+
+    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (FarnishProductView)
+};
+
+} // namespace zarnel::ui
