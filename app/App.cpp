@@ -1,6 +1,7 @@
 #include "app/App.h"
 
 #include "app/AppSettings.h"
+#include "app/AudioDevices.h"
 #include "app/CommandLine.h"
 #include "app/InstanceChannel.h"
 #include "app/LegacyFiles.h"
@@ -88,6 +89,7 @@ public:
                                                .findColour (juce::ResizableWindow::backgroundColourId),
                                            settings.getUserSettings());
         Window::markRunningStandalone (window->getAudioProcessor());
+        chooseDeviceTypeWhenNoneFound (window->getDeviceManager());
         window->setVisible (true);
     }
 

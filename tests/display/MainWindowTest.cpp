@@ -1,4 +1,5 @@
 #include "app/AppSettings.h"
+#include "app/AudioDevices.h"
 #include "app/Window.h"
 #include "app/updates/UpdateDialog.h"
 #include "app/updates/Updater.h"
@@ -296,4 +297,24 @@ TEST_F (MainWindow, AStatusKnownBeforeTheWindowIsActedOnAtOnce)
 
     window = std::make_unique<Window> ("Zarnel", juce::Colours::darkgrey, settings.get());
     EXPECT_TRUE (toastShows ("Checking for updates..."));
+}
+
+TEST_F (MainWindow, OffersAlsaAndJackAndNamesATypeWithNoDeviceFound)
+{
+    auto& devices = window->getDeviceManager();
+    juce::StringArray types;
+
+    for (auto* type : devices.getAvailableDeviceTypes())
+        types.add (type->getTypeName());
+
+    EXPECT_TRUE (types.contains ("ALSA")) << types.joinIntoString (", ");
+    EXPECT_TRUE (types.contains ("JACK")) << types.joinIntoString (", ");
+
+    zarnel::app::chooseDeviceTypeWhenNoneFound (devices);
+    EXPECT_TRUE (types.contains (devices.getCurrentAudioDeviceType()));
+
+    // A chosen type stays.
+    const auto chosen = devices.getCurrentAudioDeviceType();
+    zarnel::app::chooseDeviceTypeWhenNoneFound (devices);
+    EXPECT_EQ (devices.getCurrentAudioDeviceType(), chosen);
 }
