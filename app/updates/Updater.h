@@ -22,9 +22,6 @@ struct ReleaseInfo
     juce::String installerName;
     juce::int64 installerSize = 0;
     juce::String sha256;
-
-    /** A release names a version and an installer. */
-    bool isValid() const { return version.isNotEmpty() && installerName.isNotEmpty(); }
 };
 
 /** The standalone program's shared updater.

@@ -387,11 +387,18 @@ TEST_F (Program, QuitsOnTerminateWithItsAudioSettingsOpenAndKeepsItsState)
 
     // The options button sits at the left of the title bar; its first entry is the audio settings.
     const auto id = juce::String ((juce::int64) window);
-    ASSERT_EQ (runTool ("xdotool mousemove --window " + id + " 38 14 click 1"), 0);
-    juce::Thread::sleep (400);
-    ASSERT_EQ (runTool ("xdotool mousemove --window " + id + " 60 40 click 1"), 0);
-    ASSERT_TRUE (waitUntil ([&] { return ! screen->windowsOf (process->getPid(), "Audio/MIDI Settings").empty(); }, 5000))
-        << "the audio settings did not open";
+    const auto settingsOpen = [&] { return ! screen->windowsOf (process->getPid(), "Audio/MIDI Settings").empty(); };
+
+    for (int attempt = 0; attempt < 3 && ! settingsOpen(); ++attempt)
+    {
+        runTool ("xdotool key --window " + id + " Escape");
+        ASSERT_EQ (runTool ("xdotool mousemove --window " + id + " 38 14 click 1"), 0);
+        juce::Thread::sleep (500 + 500 * attempt);
+        ASSERT_EQ (runTool ("xdotool mousemove --window " + id + " 60 40 click 1"), 0);
+        waitUntil (settingsOpen, 2000);
+    }
+
+    ASSERT_TRUE (settingsOpen()) << "the audio settings did not open";
 
     const auto dialog = screen->windowsOf (process->getPid(), "Audio/MIDI Settings").front();
     juce::Thread::sleep (300);
