@@ -70,12 +70,19 @@ public:
                 return;
 
             case RunKind::backgroundCheck:
-                juce::Thread::launch ([]
+            {
+                const auto backgroundCheck = []
                 {
                     zarnel::updates::Updater::runBackgroundCheck();
                     postQuit();
-                });
+                };
+
+                // Without a thread the check runs here, so that the run still ends.
+                if (! juce::Thread::launch (backgroundCheck))
+                    backgroundCheck();
+
                 return;
+            }
 
             case RunKind::normal:
                 break;

@@ -152,6 +152,20 @@ public:
         return active.empty() ? 0 : (::Window) active[0];
     }
 
+    /** The window's area on the screen. */
+    juce::Rectangle<int> areaOf (::Window window)
+    {
+        XWindowAttributes attributes {};
+        int x = 0, y = 0;
+        ::Window child = 0;
+
+        if (XGetWindowAttributes (display, window, &attributes) == 0
+            || ! XTranslateCoordinates (display, window, DefaultRootWindow (display), 0, 0, &x, &y, &child))
+            return {};
+
+        return { x, y, attributes.width, attributes.height };
+    }
+
     juce::String nameOf (::Window window)
     {
         const auto bytes = property (window, "_NET_WM_NAME");
@@ -394,6 +408,15 @@ TEST_F (Program, QuitsOnTerminateWithItsAudioSettingsOpenAndKeepsItsState)
         runTool ("xdotool key --window " + id + " Escape");
         ASSERT_EQ (runTool ("xdotool mousemove --window " + id + " 38 14 click 1"), 0);
         juce::Thread::sleep (500 + 500 * attempt);
+
+        if (attempt == 0)
+        {
+            const auto area = screen->areaOf (window);
+            runTool ("import -window root -crop " + juce::String (area.getWidth()) + "x" + juce::String (area.getHeight())
+                     + "+" + juce::String (area.getX()) + "+" + juce::String (area.getY()) + " '"
+                     + zarnel::test::pictureFolder().getChildFile ("options-menu.png").getFullPathName() + "'");
+        }
+
         ASSERT_EQ (runTool ("xdotool mousemove --window " + id + " 60 40 click 1"), 0);
         waitUntil (settingsOpen, 2000);
     }
