@@ -18,72 +18,9 @@ enum MenuItem
 };
 }
 
-/** The window's notice bubble: a rounded pill near the bottom of the content that shows one line
-    and hides itself after its time-out (0 keeps it up). */
-class MainToast : public juce::Component,
-                  private juce::Timer
-{
-public:
-    MainToast()
-    {
-        setInterceptsMouseClicks (false, false);
-        setAlwaysOnTop (true);
-    }
-
-    void show (juce::Component& parent, const juce::String& text, int milliseconds)
-    {
-        message = text;
-
-        if (getParentComponent() != &parent)
-            parent.addChildComponent (this);
-
-        const auto font = juce::Font (13.5f, juce::Font::bold);
-        const auto width = juce::jmin (juce::roundToInt (std::ceil (font.getStringWidthFloat (text))) + 56,
-                                       parent.getWidth() - 40);
-        setBounds (parent.getWidth() / 2 - width / 2, parent.getHeight() - 56 - 21, width, 42);
-        setAlpha (1.0f);
-        setVisible (true);
-        toFront (false);
-        repaint();
-
-        if (milliseconds <= 0)
-            stopTimer();
-        else
-            startTimer (milliseconds);
-    }
-
-    void hide()
-    {
-        stopTimer();
-        setVisible (false);
-    }
-
-    const juce::String& getMessage() const { return message; }
-
-    void paint (juce::Graphics& g) override
-    {
-        const auto r = juce::Rectangle<float> (1.0f, 1.0f, juce::jmax (getWidth() - 2.0f, 0.0f),
-                                               juce::jmax (getHeight() - 2.0f, 0.0f));
-        g.setColour (juce::Colour (0xf5101418));
-        g.fillRoundedRectangle (r, 8.0f);
-        g.setColour (juce::Colour (0xb3e0a040));
-        g.drawRoundedRectangle (r, 8.0f, 1.0f);
-        g.setColour (juce::Colours::white);
-        g.setFont (juce::Font (13.5f, juce::Font::bold));
-        g.drawFittedText (message, juce::Rectangle<int> (18, 0, juce::jmax (getWidth() - 36, 0), getHeight()),
-                          juce::Justification::centred, 1, 0.8f);
-    }
-
-private:
-    void timerCallback() override { hide(); }
-
-    juce::String message;
-};
-
 Window::Window (const juce::String& title, juce::Colour backgroundColour, juce::PropertySet* settings)
     : juce::StandaloneFilterWindow (title, backgroundColour, settings, false, {}, nullptr, {}, false),
-      updater (zarnel::updates::Updater::getShared()),
-      toast (std::make_unique<MainToast>())
+      updater (zarnel::updates::Updater::getShared())
 {
     setTitleBarButtonsRequired (juce::DocumentWindow::allButtons, false);
     updater->addChangeListener (this);
@@ -93,8 +30,8 @@ Window::Window (const juce::String& title, juce::Colour backgroundColour, juce::
 Window::~Window()
 {
     updater->removeChangeListener (this);
-    toast.reset();
-    updater.reset();
+    // The toast goes with the members, then the updater is released; JUCE's window part stores
+    // the window position and deletes the holder.
 }
 
 juce::PopupMenu Window::buildOptionsMenu()
@@ -215,22 +152,17 @@ void Window::changeListenerCallback (juce::ChangeBroadcaster*)
 void Window::showToast (const juce::String& text, int milliseconds)
 {
     if (auto* parent = getContentComponent())
-        toast->show (*parent, text, milliseconds);
+        toast.show (*parent, text, milliseconds);
 }
 
 void Window::hideToast()
 {
-    toast->hide();
-}
+    // Hidden at once, with no fade: a show that keeps the toast up stops its timer and any fade,
+    // then it goes.
+    if (auto* parent = toast.getParentComponent())
+        toast.show (*parent, toast.getMessage(), 0);
 
-juce::Component& Window::getToastComponent()
-{
-    return *toast;
-}
-
-juce::String Window::getToastText() const
-{
-    return toast->getMessage();
+    toast.setVisible (false);
 }
 
 } // namespace zarnel::app

@@ -2,13 +2,12 @@
 
 #include "app/StandaloneWindowHeaders.h"
 #include "app/updates/Updater.h"
+#include "ui/panels/Toast.h"
 
 #include <memory>
 
 namespace zarnel::app
 {
-
-class MainToast;
 
 /** The standalone program's main window: JUCE's standalone filter window with the program's
     options menu, a toast for update notices and the reaction to the shared updater's status. */
@@ -33,16 +32,15 @@ public:
     /** The processor's standalone flag, set on a standalone processor; false for any other. */
     static bool markRunningStandalone (juce::AudioProcessor* processor);
 
-    /** The toast that shows update notices (for tests and screenshots). */
-    juce::Component& getToastComponent();
-    juce::String getToastText() const;
+    /** The toast that shows update notices. */
+    const zarnel::ui::Toast& getToast() const noexcept { return toast; }
 
 private:
     void showToast (const juce::String& text, int milliseconds);
     void hideToast();
 
     std::shared_ptr<zarnel::updates::Updater> updater;
-    std::unique_ptr<MainToast> toast;
+    zarnel::ui::Toast toast;
     int lastSeenState = 0;
     bool lastSeenUserInitiated = false;
 

@@ -58,9 +58,9 @@ struct MainWindow : ::testing::Test
 
     bool toastShows (const juce::String& text) const
     {
-        auto& toast = window->getToastComponent();
+        auto& toast = window->getToast();
         return toast.isVisible() && toast.getParentComponent() == window->getContentComponent()
-            && window->getToastText() == text;
+            && toast.getMessage() == text;
     }
 
     static juce::DialogWindow* findDialog (const juce::String& name)
@@ -214,6 +214,7 @@ TEST_F (MainWindow, ARequestedCheckShowsItsProgressAndOutcome)
     EXPECT_TRUE (toastShows ("Checking for updates..."));
 
     // Kept up until replaced.
+    EXPECT_FALSE (window->getToast().isTimerRunning());
     zarnel::test::pumpMessages (400);
     EXPECT_TRUE (toastShows ("Checking for updates..."));
 
@@ -221,8 +222,9 @@ TEST_F (MainWindow, ARequestedCheckShowsItsProgressAndOutcome)
     publish (Updater::upToDate, true);
     const auto message = juce::String ("No updates available. Zarnel 1.1 is the latest version.");
     EXPECT_TRUE (toastShows (message));
+    EXPECT_TRUE (window->getToast().isTimerRunning());
 
-    auto& toast = window->getToastComponent();
+    auto& toast = window->getToast();
     const auto content = window->getContentComponent()->getLocalBounds();
     EXPECT_EQ (toast.getHeight(), 42);
     EXPECT_EQ (toast.getBottom(), content.getHeight() - 56 + 21);
@@ -239,9 +241,9 @@ TEST_F (MainWindow, ScheduledOutcomesShowNoToast)
 {
     const auto dialogs = zarnel::ui::getUpdateDialogRequestCount();
     publish (Updater::upToDate, false);
-    EXPECT_FALSE (window->getToastComponent().isVisible());
+    EXPECT_FALSE (window->getToast().isVisible());
     publish (Updater::failed, false);
-    EXPECT_FALSE (window->getToastComponent().isVisible());
+    EXPECT_FALSE (window->getToast().isVisible());
     EXPECT_EQ (zarnel::ui::getUpdateDialogRequestCount(), dialogs);
 }
 
@@ -270,6 +272,7 @@ TEST_F (MainWindow, OpensTheUpdateDialogByStateAndUserRequest)
         { Updater::failed, true, "", 0, 1, "a requested check failed" },
         { Updater::failed, false, "1.2", 0, 1, "a download failed" },
         { Updater::checking, true, "1.2", 0, 0, "checking" },
+        { Updater::upToDate, true, "", 0, 0, "up to date, with its toast timed" },
         { Updater::available, true, "1.3", 0, 1, "a newer release, found by hand" },
         { Updater::upToDate, false, "", 0, 0, "nothing new" },
     };
@@ -282,7 +285,10 @@ TEST_F (MainWindow, OpensTheUpdateDialogByStateAndUserRequest)
         EXPECT_EQ (zarnel::ui::getUpdateDialogRequestCount() - before, step.dialogs);
 
         if (step.state >= Updater::available)
-            EXPECT_FALSE (window->getToastComponent().isVisible());
+        {
+            EXPECT_FALSE (window->getToast().isVisible());
+            EXPECT_FALSE (window->getToast().isTimerRunning());
+        }
     }
 
     // A release found by hand counts as announced.
