@@ -334,6 +334,18 @@ struct Program : ::testing::Test
         return juce::parseXML (settingsFolder.getChildFile ("Zarnel App.settings"));
     }
 
+    /** The processor state and the window position are in the settings. */
+    void expectSoundAndPlaceKept() const
+    {
+        const auto xml = appSettings();
+        ASSERT_NE (xml, nullptr);
+
+        for (const auto* key : { "filterState", "windowX", "windowY" })
+            EXPECT_TRUE (hasKey (xml.get(), key)) << key;
+
+        EXPECT_GT (valueOf (xml.get(), "filterState").length(), 100);
+    }
+
     static bool hasKey (const juce::XmlElement* xml, const juce::String& key)
     {
         if (xml != nullptr)
@@ -438,13 +450,20 @@ TEST_F (Program, QuitsOnTerminateWithItsAudioSettingsOpenAndKeepsItsState)
     EXPECT_GE (elapsed, 100u); // the dialog is closed first, the quit asked again 100 ms later
     EXPECT_LT (elapsed, 3000u);
 
-    const auto xml = appSettings();
-    ASSERT_NE (xml, nullptr);
+    expectSoundAndPlaceKept();
+}
 
-    for (const auto* key : { "filterState", "windowX", "windowY" })
-        EXPECT_TRUE (hasKey (xml.get(), key)) << key;
+TEST_F (Program, AnInterruptQuitsAndKeepsItsState)
+{
+    auto process = launch();
+    ASSERT_NE (waitForMainWindow (*process), 0u);
+    juce::Thread::sleep (300);
 
-    EXPECT_GT (valueOf (xml.get(), "filterState").length(), 100);
+    ASSERT_EQ (::kill (process->getPid(), SIGINT), 0);
+    const auto code = process->waitForExit (3000);
+    ASSERT_TRUE (code.has_value()) << "did not quit";
+    EXPECT_EQ (*code, 0);
+    expectSoundAndPlaceKept();
 }
 
 TEST_F (Program, WindowlessRunsMigrateAndDeleteNothing)
