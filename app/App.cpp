@@ -90,7 +90,6 @@ public:
 
         removeLegacyFiles();
 
-        window.reset();
         window = std::make_unique<Window> ("Zarnel",
                                            juce::LookAndFeel::getDefaultLookAndFeel()
                                                .findColour (juce::ResizableWindow::backgroundColourId),

@@ -32,8 +32,11 @@ Updater::Status Updater::getStatus() const
 void Updater::setStatus (const Status& newStatus)
 {
     {
+        // Copied first and then moved in: JUCE's copy assignment of an empty memory block (inside
+        // juce::URL) passes a null pointer to memcpy.
+        Status copy (newStatus);
         const juce::ScopedLock sl (lock);
-        status = newStatus;
+        status = std::move (copy);
     }
 
     sendChangeMessage();

@@ -30,16 +30,30 @@ public:
     Process (const juce::StringArray& arguments, const juce::File& home, const juce::File& log)
     {
         std::vector<std::string> environment;
+        bool sanitizerOptions = false;
 
         for (auto** e = environ; *e != nullptr; ++e)
         {
             const juce::String entry (*e);
+
+            if (entry.startsWith ("ASAN_OPTIONS="))
+            {
+                // Under AddressSanitizer the program's memory errors still fail the run, but not
+                // the allocations that system libraries (audio, X) leave when they are unloaded at
+                // exit, which the leak check can no longer trace; the in-process tests check leaks.
+                environment.push_back ((entry + ":detect_leaks=0").toStdString());
+                sanitizerOptions = true;
+                continue;
+            }
 
             if (! entry.startsWith ("HOME=") && ! entry.startsWith ("XDG_CONFIG_HOME=") && ! entry.startsWith ("XDG_DATA_HOME="))
                 environment.push_back (entry.toStdString());
         }
 
         environment.push_back ("HOME=" + home.getFullPathName().toStdString());
+
+        if (! sanitizerOptions)
+            environment.push_back ("ASAN_OPTIONS=detect_leaks=0");
 
         std::vector<std::string> args;
         for (const auto& a : arguments)
@@ -206,7 +220,10 @@ private:
     {
         const auto bytes = property (window, name);
         std::vector<long> values (bytes.size() / sizeof (long));
-        std::memcpy (values.data(), bytes.data(), values.size() * sizeof (long));
+
+        if (! values.empty())
+            std::memcpy (values.data(), bytes.data(), values.size() * sizeof (long));
+
         return values;
     }
 
