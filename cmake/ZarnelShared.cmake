@@ -64,6 +64,12 @@ target_link_libraries(zarnel_shared
         JPEG::JPEG
         curl)
 
+# Opus: JUCE 7.0.5 has no Opus reader; tools/track reads ".opus" through libopusfile, and the
+# tests write their Opus files with libopusenc.
+pkg_check_modules(ZARNEL_OPUSFILE REQUIRED IMPORTED_TARGET opusfile)
+pkg_check_modules(ZARNEL_OPUSENC REQUIRED IMPORTED_TARGET libopusenc)
+target_link_libraries(zarnel_shared PUBLIC PkgConfig::ZARNEL_OPUSFILE)
+
 target_compile_definitions(zarnel_shared PRIVATE
     JUCE_WEB_BROWSER=0
     JUCE_USE_CURL=1

@@ -3,7 +3,7 @@
 #include "core/BuildIdentity.h"
 #include "core/ParameterLayout.h"
 #include "dsp/Transpose.h"
-#include "ui/StrovaneAudioProcessorEditor.h"
+#include "ui/editor/StrovaneAudioProcessorEditor.h"
 
 #include <cmath>
 

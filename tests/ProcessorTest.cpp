@@ -7,7 +7,7 @@
 #include "dsp/Roruz.h"
 #include "dsp/Transpose.h"
 #include "tests/support/TestBuildIdentity.h"
-#include "ui/StrovaneAudioProcessorEditor.h"
+#include "ui/editor/StrovaneAudioProcessorEditor.h"
 
 #include "tests/support/ParameterAccess.h"
 

@@ -1,5 +1,7 @@
 #include "tools/FilePlayer.h"
 
+#include "tools/track/TrackFormats.h"
+
 #include <algorithm>
 #include <cmath>
 #include <new>
@@ -18,9 +20,45 @@ void clearFlags (Flags&... flags) noexcept
 }
 } // namespace
 
+void FilePlayer::Peaks::assign (size_t n, float value)
+{
+    if (n > allocated)
+    {
+        values.reset (new std::atomic<float>[n]);
+        allocated = n;
+    }
+
+    count = n;
+
+    for (size_t i = 0; i < n; ++i)
+        set (i, value);
+}
+
+void FilePlayer::Peaks::resize (size_t n)
+{
+    if (n > allocated)
+    {
+        std::unique_ptr<std::atomic<float>[]> grown (new std::atomic<float>[n]);
+
+        for (size_t i = 0; i < n; ++i)
+            grown[i].store (i < count ? (*this)[i] : 0.0f, std::memory_order_relaxed);
+
+        values = std::move (grown);
+        allocated = n;
+    }
+    else
+    {
+        for (size_t i = count; i < n; ++i)
+            set (i, 0.0f);
+    }
+
+    count = n;
+}
+
+//==============================================================================
 FilePlayer::FilePlayer()
 {
-    formatManager.registerBasicFormats();
+    registerTrackFormats (formatManager);
 }
 
 FilePlayer::~FilePlayer()
@@ -207,9 +245,7 @@ void FilePlayer::keepTake()
         const int count = (n + samplesPerPeak - 1) / samplesPerPeak;
         clip->numPeaks = count;
         clip->inputPeaks.resize ((size_t) count);
-        clip->outputPeaks = std::vector<float> (clip->outputPeaks.begin(),
-                                                clip->outputPeaks.begin() + std::min ((size_t) count, clip->outputPeaks.size()));
-        clip->outputPeaks.resize ((size_t) count, 0.0f);
+        clip->outputPeaks.resize ((size_t) count);
 
         capacity = n;
         recordedLength.exchange (n);
@@ -304,7 +340,7 @@ void FilePlayer::captureInput (const float* input, int n) noexcept
                 for (int s = from; s < to; ++s)
                     peak = std::max (peak, std::abs (samples[s]));
 
-                take->inputPeaks[(size_t) k] = peak;
+                take->inputPeaks.set ((size_t) k, peak);
             }
 
             take->numPeaks = std::min ((end - 1) / samplesPerPeak + 1, peakCount);
@@ -460,18 +496,18 @@ void FilePlayer::updateOutputPeaks (const juce::AudioBuffer<float>& buffer, int 
                 continue;
 
             // Each pass over a stretch starts its output peak afresh.
+            float peak = p->outputPeaks[(size_t) b];
+
             if (b != lastBucket.load())
             {
-                p->outputPeaks[(size_t) b] = 0.0f;
+                peak = 0.0f;
                 lastBucket.exchange (b);
             }
-
-            float peak = p->outputPeaks[(size_t) b];
 
             for (int c = 0; c < channels; ++c)
                 peak = std::max (peak, std::abs (buffer.getSample (c, i)));
 
-            p->outputPeaks[(size_t) b] = peak;
+            p->outputPeaks.set ((size_t) b, peak);
         }
     }
 

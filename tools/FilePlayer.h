@@ -20,9 +20,35 @@ namespace zarnel
 class FilePlayer
 {
 public:
+    /** A fixed run of overview values that the audio thread writes while the views read them:
+        every entry is an atomic float accessed with relaxed ordering, so a reader sees each
+        value whole, at most a block old, and neither side waits. Sized on the message thread
+        while the clip is not live. */
+    class Peaks
+    {
+    public:
+        Peaks() = default;
+        Peaks (const Peaks&) = delete;
+        Peaks& operator= (const Peaks&) = delete;
+
+        size_t size() const noexcept { return count; }
+
+        /** n entries, all set to value; throws std::bad_alloc when memory runs out. */
+        void assign (size_t n, float value);
+        /** Keeps the first min(n, size) entries and zeroes the rest; shrinking never reallocates. */
+        void resize (size_t n);
+
+        float operator[] (size_t index) const noexcept { return values[index].load (std::memory_order_relaxed); }
+        void set (size_t index, float value) noexcept { values[index].store (value, std::memory_order_relaxed); }
+
+    private:
+        std::unique_ptr<std::atomic<float>[]> values;
+        size_t count = 0, allocated = 0;
+    };
+
     /** One clip: mono samples at their own rate and the two overviews. While a clip is live
-        the audio thread writes the take's samples, the overviews and numPeaks, and the views
-        read them as plain floats: what they paint may be a block old. */
+        the audio thread writes the take's samples, the overviews and numPeaks; the views read
+        only the overviews and numPeaks, which are atomics. */
     struct Clip
     {
         juce::File file;
@@ -31,10 +57,10 @@ public:
         /** Valid overview entries; raised by the audio thread while a take records. */
         std::atomic<int> numPeaks { 0 };
         /** Per 256 samples, the largest magnitude of the clip's samples. */
-        std::vector<float> inputPeaks;
+        Peaks inputPeaks;
         /** Per 256 samples, the largest magnitude of the processed output while that stretch
             last played or was recorded. */
-        std::vector<float> outputPeaks;
+        Peaks outputPeaks;
     };
 
     /** Samples per overview entry. */
@@ -94,6 +120,12 @@ public:
     /** Samples of a count-in; 0 when bars, rate or tempo is not positive. */
     static int countInSamples (double sampleRate, double bpm, int beatsPerBar, int noteValue, int bars);
 
+    /** Reads an audio file of a registered track format into a mono clip at the file's own
+        rate, with its dry-level overview. Null, with error set to the text to show, when the
+        file can't be opened, holds no audio, lasts longer than ten minutes, or can't be read
+        or held in memory. Needs no player: any thread may call it. */
+    static std::unique_ptr<Clip> loadClip (const juce::File& file, juce::String& error);
+
     /** The current clip (message thread), or null. */
     const Clip* getClip() const noexcept { return clip.get(); }
     bool hasClip() const noexcept { return clip != nullptr; }
@@ -102,7 +134,8 @@ public:
     size_t getBucketMapSize() const noexcept { return bucketOfSample.size(); }
 
     //==============================================================================
-    /** JUCE's basic formats, registered at construction; the panel asks it for its wildcard. */
+    /** The track formats (registerTrackFormats), registered at construction; the panel asks it
+        for its wildcard. */
     juce::AudioFormatManager formatManager;
 
     std::atomic<bool> playing { false };

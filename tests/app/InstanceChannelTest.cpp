@@ -143,7 +143,7 @@ TEST_F (Channel, BadClientsAreDroppedAndTheNextOneIsServed)
     }
 
     // The message thread was never held up, nothing was delivered, and a good client still gets in.
-    zarnel::test::pumpMessages (50);
+    zarnel::test::pumpMessagesFor (50);
     EXPECT_TRUE (received.isEmpty());
 
     InstanceChannel second (folder, nullptr);
@@ -285,6 +285,6 @@ TEST_F (Channel, ClientsOfAnotherUserAreRefused)
     ASSERT_TRUE (WIFEXITED (status));
     EXPECT_EQ (WEXITSTATUS (status), 0) << "1: the first replied, 2: could not change user, 3: could not connect";
 
-    zarnel::test::pumpMessages (100);
+    zarnel::test::pumpMessagesFor (100);
     EXPECT_TRUE (received.isEmpty());
 }

@@ -35,12 +35,12 @@ TEST (QuitSignals, TerminateAndInterruptReachTheMessageThreadOnce)
         // Two signals before the loop runs again make one request.
         ::raise (SIGTERM);
         ::raise (SIGTERM);
-        zarnel::test::pumpMessages (50);
+        zarnel::test::pumpMessagesFor (50);
         EXPECT_EQ (requests, 3);
     }
 
     EXPECT_EQ (currentHandler (SIGTERM), termBefore);
     EXPECT_EQ (currentHandler (SIGINT), intBefore);
-    zarnel::test::pumpMessages (20);
+    zarnel::test::pumpMessagesFor (20);
     EXPECT_EQ (requests, 3);
 }

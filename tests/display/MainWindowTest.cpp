@@ -30,17 +30,17 @@ struct MainWindow : ::testing::Test
         settings = std::make_unique<juce::PropertiesFile> (zarnel::app::appSettingsOptions());
         window = std::make_unique<Window> ("Zarnel", juce::Colours::darkgrey, settings.get());
         window->setVisible (true);
-        zarnel::test::pumpMessages (50);
+        zarnel::test::pumpMessagesFor (50);
     }
 
     void TearDown() override
     {
         juce::ModalComponentManager::getInstance()->cancelAllModalComponents();
         juce::PopupMenu::dismissAllActiveMenus();
-        zarnel::test::pumpMessages (50);
+        zarnel::test::pumpMessagesFor (50);
         window.reset();
         settings.reset();
-        zarnel::test::pumpMessages (20);
+        zarnel::test::pumpMessagesFor (20);
     }
 
     void publish (Updater::State state, bool userInitiated, const juce::String& version = {}, juce::int64 bytes = 0)
@@ -132,7 +132,7 @@ TEST_F (MainWindow, HasAllTitleBarButtonsAndShowsItsMenuFromTheOptionsButton)
 
     ASSERT_NE (options, nullptr);
     window->buttonClicked (options);
-    zarnel::test::pumpMessages (100);
+    zarnel::test::pumpMessagesFor (100);
     EXPECT_TRUE (juce::PopupMenu::dismissAllActiveMenus());
 }
 
@@ -145,7 +145,7 @@ TEST_F (MainWindow, MenuResultsReachJucesHandlingAndTheUpdater)
         SCOPED_TRACE ("0: dismissed");
         const auto components = juce::Desktop::getInstance().getNumComponents();
         Window::handleOptionsResult (safe, 0);
-        zarnel::test::pumpMessages (50);
+        zarnel::test::pumpMessagesFor (50);
         EXPECT_EQ (juce::Desktop::getInstance().getNumComponents(), components);
         EXPECT_EQ (updater->getStatus().state, Updater::idle);
     }
@@ -162,9 +162,9 @@ TEST_F (MainWindow, MenuResultsReachJucesHandlingAndTheUpdater)
         holder.stateFileChooser.reset();
         Window::handleOptionsResult (safe, result);
         EXPECT_NE (holder.stateFileChooser, nullptr);
-        zarnel::test::pumpMessages (100);
+        zarnel::test::pumpMessagesFor (100);
         juce::ModalComponentManager::getInstance()->cancelAllModalComponents();
-        zarnel::test::pumpMessages (100);
+        zarnel::test::pumpMessagesFor (100);
     }
     {
         SCOPED_TRACE ("4: reset to the default state, still running standalone");
@@ -201,7 +201,7 @@ TEST_F (MainWindow, MenuResultsReachJucesHandlingAndTheUpdater)
         for (const auto result : { 1, 4, 5 })
             Window::handleOptionsResult (safe, result);
 
-        zarnel::test::pumpMessages (50);
+        zarnel::test::pumpMessagesFor (50);
         EXPECT_EQ (updater->getStatus().state, Updater::idle);
         EXPECT_EQ (findDialog ("Audio/MIDI Settings"), nullptr);
     }
@@ -215,7 +215,7 @@ TEST_F (MainWindow, ARequestedCheckShowsItsProgressAndOutcome)
 
     // Kept up until replaced.
     EXPECT_FALSE (window->getToast().isTimerRunning());
-    zarnel::test::pumpMessages (400);
+    zarnel::test::pumpMessagesFor (400);
     EXPECT_TRUE (toastShows ("Checking for updates..."));
 
     const auto start = juce::Time::getMillisecondCounter();

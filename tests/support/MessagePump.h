@@ -1,37 +1,34 @@
 #pragma once
 
+// Runs the message loop from a test, in the unit-test build where JUCE's modal loops are off.
+
 #include <juce_events/juce_events.h>
 
 #include <functional>
 
 namespace juce
 {
-// JUCE's own step of the message loop (one message, or none when the queue is empty).
+// JUCE's own dispatcher of the Linux message queue (what runDispatchLoopUntil calls).
 bool dispatchNextMessageOnSystemQueue (bool returnIfNoPendingMessages);
-}
+} // namespace juce
 
 namespace zarnel::test
 {
 
-/** Handles messages on this (the message) thread until the condition holds or the time is up;
-    returns the condition's last value. */
-inline bool pumpMessagesUntil (const std::function<bool()>& condition, int milliseconds)
+/** Delivers posted messages until done() holds or the time is up; returns done(). */
+inline bool pumpMessagesUntil (const std::function<bool()>& done, int timeoutMs = 20000)
 {
-    const auto end = juce::Time::getMillisecondCounter() + (juce::uint32) milliseconds;
+    const auto end = juce::Time::getMillisecondCounter() + (juce::uint32) timeoutMs;
 
-    for (;;)
-    {
-        while (juce::dispatchNextMessageOnSystemQueue (true)) {}
+    while (! done() && juce::Time::getMillisecondCounter() < end)
+        if (! juce::dispatchNextMessageOnSystemQueue (true))
+            juce::Thread::sleep (1);
 
-        if (condition() || juce::Time::getMillisecondCounter() >= end)
-            return condition();
-
-        juce::Thread::sleep (2);
-    }
+    return done();
 }
 
-/** Handles messages for the given time. */
-inline void pumpMessages (int milliseconds)
+/** Delivers posted messages for this long. */
+inline void pumpMessagesFor (int milliseconds)
 {
     pumpMessagesUntil ([] { return false; }, milliseconds);
 }

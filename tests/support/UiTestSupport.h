@@ -148,6 +148,17 @@ inline int countPaintedPixels (const juce::Image& image)
     return count;
 }
 
+/** The number of pixels within the tolerance of a colour inside a rectangle of the picture. */
+inline int countNear (const juce::Image& image, juce::Colour colour, juce::Rectangle<int> area, int tolerance = 6)
+{
+    int count = 0;
+    area = area.getIntersection (image.getBounds());
+    for (int y = area.getY(); y < area.getBottom(); ++y)
+        for (int x = area.getX(); x < area.getRight(); ++x)
+            count += coloursClose (image.getPixelAt (x, y), colour, tolerance) ? 1 : 0;
+    return count;
+}
+
 /** The smallest rectangle holding every pixel with any alpha (empty when none). */
 inline juce::Rectangle<int> paintedBounds (const juce::Image& image)
 {

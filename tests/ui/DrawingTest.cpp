@@ -62,6 +62,24 @@ TEST (KnobFace, AlphaFadesOnlyBelowNinetyNineHundredths)
     EXPECT_NEAR ((int) faded.getPixelAt (32, 26).getAlpha(), 128, 4);
 }
 
+TEST (KnobFace, EachFaceShowsItsPointer)
+{
+    // An 80 x 80 knob centred on (40.5, 40.5), R = 39, pointing straight up: each pointer covers
+    // pixel column 40 wholly at a distance it spans.
+    const struct { int style; int y; juce::uint32 colour; const char* what; } cases[] = {
+        { 0, 28, 0xfff4f1ea, "dark: light line from 0.18 to 0.92 of the cap" },
+        { 1, 25, 0xff2a241c, "warm: dark line on the cream cap" },
+        { 2, 19, 0xff1a1c20, "metal: dark line across the skirt" },
+        { 3, 27, 0xfff7f4ee, "fluted: a light dot at 0.68 of the cap" },
+    };
+    for (const auto& c : cases)
+    {
+        const auto image = paintImage (82, 82, [&] (juce::Graphics& g)
+                                       { drawKnobFace (g, { 0.5f, 0.5f, 80.0f, 80.0f }, 0.5f, -2.4f, 2.4f, c.style, 1.0f); });
+        EXPECT_COLOUR_NEAR (image.getPixelAt (40, c.y), juce::Colour (c.colour), 3) << c.what;
+    }
+}
+
 TEST (KnobFace, ScaleTicksInTheirColour)
 {
     // The middle major tick points straight up: from 0.8 R to 0.98 R above the centre
@@ -203,15 +221,8 @@ TEST (Logo, LettersAndDiscInTheirColours)
 {
     const auto image = paintImage (300, 80, [] (juce::Graphics& g) { drawLogoUnfitted (g, { 23.0f, 0.0f }); },
                                    Palette::backgroundDeep);
-    int accent = 0, text = 0;
-    for (int y = 0; y < 80; ++y)
-        for (int x = 0; x < 300; ++x)
-        {
-            accent += coloursClose (image.getPixelAt (x, y), Palette::accent, 2) ? 1 : 0;
-            text += coloursClose (image.getPixelAt (x, y), Palette::text, 2) ? 1 : 0;
-        }
-    EXPECT_GT (accent, 100);
-    EXPECT_GT (text, 300);
+    EXPECT_GT (countNear (image, Palette::accent, image.getBounds(), 2), 100);
+    EXPECT_GT (countNear (image, Palette::text, image.getBounds(), 2), 300);
     // Natural size: the letters stand on the baseline at y = 30, 23 px from the left edge onwards.
     const auto bounds = paintedBounds (paintImage (300, 80, [] (juce::Graphics& g) { drawLogoUnfitted (g, { 23.0f, 0.0f }); }));
     EXPECT_NEAR (bounds.getX(), 23, 2);

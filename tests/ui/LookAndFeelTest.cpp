@@ -164,6 +164,20 @@ TEST (LookAndFeel, PedalKnobPropertyDrawsAKnobFaceWithoutArc)
     }
 }
 
+TEST (LookAndFeel, DisabledKnobFaceFadesToFortyPercent)
+{
+    LookAndFeel lf;
+    juce::Slider slider (juce::Slider::RotaryHorizontalVerticalDrag, juce::Slider::NoTextBox);
+    slider.getProperties().set ("pedalKnob", 1);
+    slider.setBounds (0, 0, 100, 100);
+    const auto paint = [&] { return paintImage (100, 100, [&] (juce::Graphics& g)
+                                                { lf.drawRotarySlider (g, 0, 0, 100, 100, 0.5f, startAngle, endAngle, slider); }); };
+    // The warm face's opaque cap just above the centre screw.
+    EXPECT_EQ (paint().getPixelAt (50, 44).getAlpha(), 255);
+    slider.setEnabled (false);
+    EXPECT_NEAR ((int) paint().getPixelAt (50, 44).getAlpha(), 102, 3);
+}
+
 TEST (LookAndFeel, VerticalSliderThumbHeldInsideTheTrack)
 {
     LookAndFeel lf;

@@ -18,19 +18,6 @@
 using namespace zarnel::ui;
 using namespace zarnel::test;
 
-namespace
-{
-/** Counts the pixels of a picture near a colour inside a rectangle. */
-int countNear (const juce::Image& image, juce::Colour colour, juce::Rectangle<int> area, int tolerance = 6)
-{
-    int count = 0;
-    area = area.getIntersection (image.getBounds());
-    for (int y = area.getY(); y < area.getBottom(); ++y)
-        for (int x = area.getX(); x < area.getRight(); ++x)
-            count += coloursClose (image.getPixelAt (x, y), colour, tolerance) ? 1 : 0;
-    return count;
-}
-} // namespace
 
 //==============================================================================
 TEST (Panel, RowByWeight)

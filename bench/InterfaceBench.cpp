@@ -1,0 +1,62 @@
+// Drawing costs of the interface: one picture of the whole editor at scale 1 and 2, and one knob
+// face of each style.
+
+#include <benchmark/benchmark.h>
+
+#include "core/StrovaneAudioProcessor.h"
+#include "tests/support/TestBuildIdentity.h"
+#include "ui/look/KnobFace.h"
+#include "ui/look/LcdDisplay.h"
+
+#include <memory>
+
+namespace
+{
+void editorSnapshot (benchmark::State& state)
+{
+    const float scale = (float) state.range (0);
+    const zarnel::test::ScopedBuildProduct product ("strovane");
+    const juce::ScopedJuceInitialiser_GUI juce;
+    StrovaneAudioProcessor processor;
+    std::unique_ptr<juce::AudioProcessorEditor> editor (processor.createEditor());
+
+    for (auto _ : state)
+    {
+        auto image = editor->createComponentSnapshot (editor->getLocalBounds(), true, scale);
+        benchmark::DoNotOptimize (image.getPixelData());
+    }
+    state.SetLabel ((juce::String (editor->getWidth()) + " x " + juce::String (editor->getHeight())
+                     + " at scale " + juce::String (scale, 0)).toStdString());
+
+    processor.editorBeingDeleted (editor.get());
+    editor.reset();
+}
+
+void knobFace (benchmark::State& state)
+{
+    const int style = (int) state.range (0);
+    juce::Image image (juce::Image::ARGB, 80, 80, true);
+    juce::Graphics g (image);
+    float position = 0.0f;
+    for (auto _ : state)
+    {
+        zarnel::ui::drawKnobFace (g, { 0.0f, 0.0f, 80.0f, 80.0f }, position, -2.4f, 2.4f, style, 1.0f);
+        position = position > 1.0f ? 0.0f : position + 0.01f;
+    }
+    static const char* const names[] = { "dark", "warm", "metal", "fluted" };
+    state.SetLabel (names[juce::jlimit (0, 3, style)]);
+}
+
+void lcdDisplay (benchmark::State& state)
+{
+    juce::Image image (juce::Image::ARGB, 180, 58, true);
+    juce::Graphics g (image);
+    const auto layout = zarnel::ui::computeLcdLayout ({ 0.0f, 0.0f, 180.0f, 58.0f });
+    for (auto _ : state)
+        zarnel::ui::drawLcd (g, layout, "CRUNCH & LEAD", 0, 1);
+}
+} // namespace
+
+BENCHMARK (editorSnapshot)->Arg (1)->Arg (2)->Unit (benchmark::kMillisecond);
+BENCHMARK (knobFace)->DenseRange (0, 3)->Unit (benchmark::kMicrosecond);
+BENCHMARK (lcdDisplay)->Unit (benchmark::kMicrosecond);
