@@ -16,12 +16,12 @@ using Role = InstanceChannel::Role;
 
 struct Channel : ::testing::Test
 {
-    juce::File folder = juce::File::getSpecialLocation (juce::File::tempDirectory)
-                            .getNonexistentChildFile ("zarnel-channel", {}, false)
-                            .getChildFile ("instance");
+    juce::File root = juce::File::getSpecialLocation (juce::File::tempDirectory)
+                          .getNonexistentChildFile ("zarnel-channel", {}, false);
+    juce::File folder = root.getChildFile ("instance");
     juce::StringArray received;
 
-    void TearDown() override { folder.getParentDirectory().deleteRecursively(); }
+    void TearDown() override { root.deleteRecursively(); }
 
     std::unique_ptr<InstanceChannel> open()
     {
@@ -233,7 +233,7 @@ TEST_F (Channel, AnUnusableFolderMeansRunningWithoutTheChannel)
 
 TEST_F (Channel, APathTooLongForASocketStillHoldsTheLock)
 {
-    folder = folder.getParentDirectory().getChildFile (juce::String::repeatedString ("d", 120)).getChildFile ("instance");
+    folder = root.getChildFile (juce::String::repeatedString ("d", 120)).getChildFile ("instance");
     const auto first = open();
     EXPECT_EQ (first->getRole(), Role::first);
     EXPECT_FALSE (first->isListening());

@@ -291,6 +291,8 @@ struct Program : ::testing::Test
     {
         windowManager.reset();
         screen.reset();
+        // A program that had to be killed leaves its socket, which juce::File does not delete.
+        ::unlink (settingsFolder.getChildFile ("instance/socket").getFullPathName().toRawUTF8());
         root.deleteRecursively();
     }
 
@@ -419,6 +421,10 @@ TEST_F (Program, RunsOneWindowThatLaterLaunchesBringBack)
 
     EXPECT_TRUE (first->running());
     EXPECT_EQ (screen->windowsOf (first->getPid()).size(), 1u);
+
+    ASSERT_EQ (::kill (first->getPid(), SIGTERM), 0);
+    EXPECT_EQ (first->waitForExit (3000), std::optional<int> (0));
+    EXPECT_NE (::access (settingsFolder.getChildFile ("instance/socket").getFullPathName().toRawUTF8(), F_OK), 0);
 }
 
 TEST_F (Program, QuitsOnTerminateWithItsAudioSettingsOpenAndKeepsItsState)
