@@ -76,6 +76,7 @@ target_compile_definitions(zarnel_shared PRIVATE
     JUCE_USE_MP3AUDIOFORMAT=1
     JUCE_USE_FLAC=1
     JUCE_USE_OGGVORBIS=1
+    JUCE_JACK=1
     JUCE_PLUGINHOST_VST3=0
     JUCE_DISPLAY_SPLASH_SCREEN=0
     JUCE_REPORT_APP_USAGE=0
@@ -119,6 +120,14 @@ if(ZARNEL_APP_SOURCES)
         ZARNEL_MANIFEST_URL="${manifestUrl}"
         ZARNEL_RELEASE_PAGE_URL="${releasePageUrl}"
         ZARNEL_ASSET_API_HOST="${assetApiHost}")
+
+    # JUCE's standalone holder and window are compiled here, for the standalone program only.
+    target_compile_definitions(zarnel_app PUBLIC
+        JucePlugin_Build_Standalone=1
+        JucePlugin_Enable_IAA=0
+        JucePlugin_Enable_ARA=0
+        JUCE_USE_CUSTOM_PLUGIN_STANDALONE_APP=1
+        JUCE_USE_CUSTOM_PLUGIN_STANDALONE_ENTRYPOINT=1)
     if(CMAKE_CXX_COMPILER_ID MATCHES "GNU|Clang")
         set_source_files_properties(${ZARNEL_APP_SOURCES} PROPERTIES
             COMPILE_OPTIONS "-Wall;-Wextra;-Wno-unused-parameter")
