@@ -13,6 +13,7 @@
 #include <random>
 #include <sstream>
 #include <thread>
+#include <utility>
 
 namespace
 {
@@ -142,9 +143,8 @@ TEST_P (HostRealtimeTest, ProcessCallsNeitherAllocateNorFreeInsideThePlugIn)
     // thread with one allocation, once: a host's audio thread pays this on its first such block
     // and never again. It is paid here, uncounted, before anything is counted.
     {
-        auto instance = instantiate (48000.0, 64);
+        auto instance = instantiatePrepared (48000.0, 64);
         ASSERT_NE (instance, nullptr);
-        prepare (*instance, 48000.0, 64);
         auto* first = processorParameters (*instance).at (0);
         CountedProcessing processing (*instance, 64);
         audio.run ([&] {
