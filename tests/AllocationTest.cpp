@@ -529,7 +529,8 @@ class AmpDesignerAllocationTest : public AllocationTest
 
 TEST_P (AmpDesignerAllocationTest, CabinetImpulseResponsesChanging)
 {
-    const auto folder = juce::File::getSpecialLocation (juce::File::tempDirectory).getChildFile ("zarnel-allocation-irs");
+    // Under the test process's own home folder: the builds run this test in parallel processes.
+    const auto folder = juce::File::getSpecialLocation (juce::File::userHomeDirectory).getChildFile ("zarnel-allocation-irs");
     folder.createDirectory();
     const auto shortIr = folder.getChildFile ("short.wav");
     const auto longIr = folder.getChildFile ("long.wav");

@@ -64,7 +64,7 @@ juce::ValueTree keptSound;
 
 juce::File presetFile()
 {
-    return juce::File::getSpecialLocation (juce::File::tempDirectory).getChildFile ("sync-test.gwpreset");
+    return juce::File::getSpecialLocation (juce::File::userHomeDirectory).getChildFile ("sync-test.gwpreset");
 }
 
 const Replacement replacements[] = {
