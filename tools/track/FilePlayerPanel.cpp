@@ -264,12 +264,12 @@ FilePlayerPanel::Waveform::Waveform (zarnel::FilePlayer& p) : player (p)
 
 void FilePlayerPanel::Waveform::mouseDown (const juce::MouseEvent& e)
 {
-    seekToX ((float) e.x);
+    seekToX (e.position.x);
 }
 
 void FilePlayerPanel::Waveform::mouseDrag (const juce::MouseEvent& e)
 {
-    seekToX ((float) e.x);
+    seekToX (e.position.x);
 }
 
 void FilePlayerPanel::Waveform::seekToX (float x)
@@ -465,7 +465,7 @@ void FilePlayerPanel::LoopRange::mouseDown (const juce::MouseEvent& e)
     if (length <= 0.0)
         return;
 
-    const float px = (float) e.x;
+    const float px = e.position.x;
     const float xs = timeToX (start), xe = timeToX (end);
 
     if (std::abs (px - xs) <= 8.0f)
@@ -488,7 +488,7 @@ void FilePlayerPanel::LoopRange::mouseDrag (const juce::MouseEvent& e)
     if (dragMode == 0 || length <= 0.0)
         return;
 
-    const double t = xToTime ((float) e.x);
+    const double t = xToTime (e.position.x);
     const double m = juce::jmin (0.05, length);
 
     if (dragMode == 1)
