@@ -10,6 +10,7 @@
 #include "tests/support/TestFolders.h"
 #include "tests/support/TrackClips.h"
 #include "tests/support/UiTestSupport.h"
+#include "tools/track/TakeExport.h"
 #include "tools/track/TrackFile.h"
 
 #include <gtest/gtest.h>
@@ -553,6 +554,73 @@ TEST_F (TrackPanel, EditTargetButtonsAnnounceTheSwitch)
     EXPECT_EQ (toast(), "Output settings: changes now apply only to your live sound");
     EXPECT_TRUE (panel().outputSettingsButton.getToggleState());
     EXPECT_EQ (panel().statusLabel.findColour (juce::Label::textColourId), Palette::textDim);
+}
+
+TEST_F (TrackPanel, ClosingTheEditorKeepsTheTakeRecordedSoFar)
+{
+    processor().metronomeSettings.countIn = 0;
+    click (panel().recButton);
+    panel().togglePlay();
+    std::vector<float> input (1000, 0.5f);
+    player().captureInput (input.data(), (int) input.size());
+
+    processor().editorBeingDeleted (holder.editor.get());
+    holder.editor.reset();
+
+    EXPECT_FALSE (player().takeActive.load());
+    ASSERT_TRUE (player().hasClip());
+    EXPECT_EQ (player().getClip()->buffer.getNumSamples(), 1000);
+}
+
+//==============================================================================
+TEST_F (TrackPanel, ExportShowsItsProgressAndReportsTheResult)
+{
+    player().setClip (makeStrummedClip (2.0, 48000.0, "Riff.wav"));
+    player().looping = true;
+    player().setLoopRange (0.5, 1.0);
+    panel().refreshControls();
+    const auto target = freshFolder ("export").getChildFile ("Riff (Zarnel).wav");
+
+    panel().startExport (target);
+    ASSERT_TRUE (panel().isExporting());
+    EXPECT_TRUE (panel().exportButton.isEnabled());
+    panel().startExport (target.getSiblingFile ("second.wav"));
+    EXPECT_FALSE (target.getSiblingFile ("second.wav").exists()) << "one export at a time";
+
+    ASSERT_TRUE (pumpMessagesUntil ([this] { return ! panel().isExporting(); }));
+    EXPECT_EQ (toast(), "Exported Riff (Zarnel).wav with Track settings");
+    EXPECT_EQ (panel().exportButton.getButtonText(), "EXPORT");
+    EXPECT_TRUE (target.existsAsFile());
+    const auto stored = readTrackFile (trackFileFor (target));
+    ASSERT_TRUE (stored.has_value());
+    EXPECT_TRUE (stored->looping);
+    EXPECT_NEAR (stored->loopStart.value_or (-1.0), 0.5, 1e-6);
+}
+
+TEST_F (TrackPanel, ASecondExportClickCancelsTheRunningExport)
+{
+    player().setClip (makeStrummedClip (120.0, 48000.0, "Long.wav"));
+    panel().refreshControls();
+    const auto target = freshFolder ("cancel").getChildFile ("Long (Zarnel).wav");
+    ASSERT_TRUE (target.replaceWithText ("the take from before"));
+
+    panel().startExport (target);
+    ASSERT_TRUE (panel().isExporting());
+    panel().timerCallback();
+    EXPECT_TRUE (panel().exportButton.getButtonText().startsWith ("CANCEL ")) << panel().exportButton.getButtonText();
+    EXPECT_TRUE (panel().exportButton.getButtonText().endsWithChar ('%'));
+
+    click (panel().exportButton);
+    EXPECT_FALSE (panel().isExporting());
+    EXPECT_EQ (toast(), "Export cancelled");
+    EXPECT_EQ (panel().exportButton.getButtonText(), "EXPORT");
+    EXPECT_FALSE (partialFileFor (target).exists());
+
+    pumpMessagesFor (200);
+    EXPECT_EQ (toast(), "Export cancelled") << "no result of a cancelled export is shown";
+    // Cancelled while writing, the target is as it was; after the last chunk, complete.
+    const bool untouched = target.loadFileAsString() == "the take from before";
+    EXPECT_TRUE (untouched || target.getSize() > 120 * 48000 * 6) << target.getSize();
 }
 
 //==============================================================================
