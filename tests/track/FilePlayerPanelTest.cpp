@@ -556,6 +556,27 @@ TEST_F (TrackPanel, EditTargetButtonsAnnounceTheSwitch)
     EXPECT_EQ (panel().statusLabel.findColour (juce::Label::textColourId), Palette::textDim);
 }
 
+TEST_F (TrackPanel, AFullTakeIsKeptByTheNextTickWithTheLiveSound)
+{
+    processor().metronomeSettings.countIn = 0;
+    click (panel().recButton);
+    panel().togglePlay();
+    ASSERT_TRUE (player().capturing.load());
+
+    const int second = (int) player().getSampleRate();
+    std::vector<float> input ((size_t) second, 0.1f);
+    for (int s = 0; s < 601 && ! player().takeFull.load(); ++s)
+        player().captureInput (input.data(), second);
+    ASSERT_TRUE (player().takeFull.load());
+
+    processor().resetTrackToFlat();
+    panel().timerCallback();
+    EXPECT_FALSE (player().takeActive.load());
+    EXPECT_NEAR (player().getLength(), 600.0, 1e-9);
+    EXPECT_FALSE (processor().trackIsFlat.load());
+    EXPECT_FALSE (panel().recButton.getToggleState());
+}
+
 TEST_F (TrackPanel, ClosingTheEditorKeepsTheTakeRecordedSoFar)
 {
     processor().metronomeSettings.countIn = 0;
