@@ -319,6 +319,28 @@ TEST (TrackWaveform, ClickMovesThePlayheadButNotDuringATake)
     EXPECT_EQ (player.getPosition(), 0.0);
 }
 
+TEST (TrackWaveform, TinySizesDrawWithoutFault)
+{
+    zarnel::FilePlayer player;
+    player.setClip (makeStrummedClip (1.0));
+    player.looping = true;
+    player.setLoopRange (0.2, 0.5);
+    Panel::Waveform waveform (player);
+    Panel::LoopRange bar;
+    bar.length = 1.0;
+    bar.end = 0.5;
+
+    for (const auto size : { juce::Point<int> (1, 1), juce::Point<int> (2, 3), juce::Point<int> (5, 9), juce::Point<int> (30, 2) })
+    {
+        for (auto* component : { static_cast<juce::Component*> (&waveform), static_cast<juce::Component*> (&bar) })
+        {
+            component->setSize (size.x, size.y);
+            paintImage (size.x, size.y, [&] (juce::Graphics& g) { component->paint (g); });
+        }
+        EXPECT_GE (bar.xToTime ((float) size.x), 0.0);
+    }
+}
+
 //==============================================================================
 TEST_F (TrackPanel, OnlyTheNewestLoadIsInstalled)
 {
@@ -682,6 +704,21 @@ TEST_F (TrackPanel, ChipOpensThePanelOnlyOnAClickThatDidNotDrag)
     EXPECT_FALSE (panel().isExpanded());
     mouse.click (chip.getPlayArea().getCentre().toFloat());
     EXPECT_FALSE (panel().isExpanded()) << "the play area belongs to the button";
+}
+
+TEST_F (TrackPanel, ChipAndPanelAtTinySizesDrawWithoutFault)
+{
+    player().setClip (makeStrummedClip (1.0));
+    panel().setExpanded (true);
+    for (const auto size : { juce::Point<int> (1, 1), juce::Point<int> (20, 6), juce::Point<int> (64, 28) })
+    {
+        panel().getChip().setSize (size.x, size.y);
+        panel().setSize (size.x, size.y);
+        snapshot (panel().getChip());
+        snapshot (panel());
+        EXPECT_GE (panel().getChip().getNameArea().getWidth(), 0);
+        EXPECT_GE (panel().getWaveform().getHeight(), 0);
+    }
 }
 
 TEST_F (TrackPanel, ChipCountInIsRed)

@@ -178,7 +178,6 @@ public:
     juce::String restoreTrackSettings (const juce::File& audioFile);
 
     bool isExporting() const noexcept { return exportJob != nullptr; }
-    TakeExport* getExportJob() const noexcept { return exportJob.get(); }
 
     //==============================================================================
     /** The time text of the panel, the chip and the loop bar: minutes, seconds and tenths. */
