@@ -36,6 +36,38 @@ juce::String levelText (float dB)
     return dB <= -99.0f ? juce::String ("-inf") : oneDecimal (dB);
 }
 
+/** The display's rounded body with its vertical gradient. The two colours lie only a few steps
+    apart, so the gradient is drawn as solid bands, one per colour it takes: the same pixels at a
+    fraction of a per-pixel gradient fill's cost. */
+void fillDisplayBackground (juce::Graphics& g, juce::Rectangle<float> d)
+{
+    juce::Graphics::ScopedSaveState saved (g);
+    juce::Path body;
+    body.addRoundedRectangle (d, 6.0f);
+    g.reduceClipRegion (body);
+
+    const juce::ColourGradient gradient (displayTop, 0.0f, d.getY(), displayBottom, 0.0f, d.getBottom(), false);
+    const float scale = juce::jmax (1.0f, g.getInternalContext().getPhysicalPixelScaleFactor());
+    const float rowHeight = 1.0f / scale;
+    float bandTop = d.getY();
+    auto bandColour = gradient.getColourAtPosition (0.0);
+
+    for (float y = d.getY(); y < d.getBottom(); y += rowHeight)
+    {
+        const float middle = juce::jmin (y + 0.5f * rowHeight, d.getBottom());
+        const auto colour = gradient.getColourAtPosition ((middle - d.getY()) / d.getHeight());
+        if (colour != bandColour)
+        {
+            g.setColour (bandColour);
+            g.fillRect (juce::Rectangle<float> (d.getX(), bandTop, d.getWidth(), y - bandTop));
+            bandTop = y;
+            bandColour = colour;
+        }
+    }
+    g.setColour (bandColour);
+    g.fillRect (juce::Rectangle<float> (d.getX(), bandTop, d.getWidth(), d.getBottom() - bandTop));
+}
+
 int textWidth (const juce::Font& font, const juce::String& text)
 {
     return juce::roundToInt (font.getStringWidthFloat (text));
@@ -174,8 +206,7 @@ void RoruzProductView::paintDisplay (juce::Graphics& g)
     if (d.isEmpty())
         return;
 
-    g.setGradientFill (juce::ColourGradient (displayTop, 0.0f, d.getY(), displayBottom, 0.0f, d.getBottom(), false));
-    g.fillRoundedRectangle (d, 6.0f);
+    fillDisplayBackground (g, d);
 
     juce::Graphics::ScopedSaveState saved (g);
     g.reduceClipRegion (d.toNearestInt());
@@ -210,23 +241,35 @@ void RoruzProductView::paintDisplay (juce::Graphics& g)
         g.fillRect (juce::Rectangle<float> (xAt (k), d.getY(), (float) (i - k) * step, d.getHeight()));
     }
 
+    // A trace through every frame. A point between two neighbours at the same height lies on
+    // the straight line between them and is left out: flat stretches (a gate open at 0 dB, a
+    // silent input on the floor) then cost one segment instead of hundreds.
     auto trace = [&] (auto level, bool closed)
     {
         juce::Path path;
         path.preallocateSpace (3 * (numFrames + 3));
+        float previousY = levelToY (level (frames[0]));
         if (closed)
         {
             path.startNewSubPath (d.getX(), d.getBottom());
-            for (int i = 0; i < numFrames; ++i)
-                path.lineTo (xAt (i), levelToY (level (frames[(size_t) i])));
-            path.lineTo (d.getRight(), d.getBottom());
-            path.closeSubPath();
+            path.lineTo (xAt (0), previousY);
         }
         else
         {
-            path.startNewSubPath (xAt (0), levelToY (level (frames[0])));
-            for (int i = 1; i < numFrames; ++i)
-                path.lineTo (xAt (i), levelToY (level (frames[(size_t) i])));
+            path.startNewSubPath (xAt (0), previousY);
+        }
+        for (int i = 1; i < numFrames; ++i)
+        {
+            const float y = levelToY (level (frames[(size_t) i]));
+            const bool last = i == numFrames - 1;
+            if (last || y != previousY || levelToY (level (frames[(size_t) i + 1])) != y)
+                path.lineTo (xAt (i), y);
+            previousY = y;
+        }
+        if (closed)
+        {
+            path.lineTo (d.getRight(), d.getBottom());
+            path.closeSubPath();
         }
         return path;
     };

@@ -373,11 +373,19 @@ void RoruzProductView::layoutStrip (juce::Rectangle<int> strip)
 //==============================================================================
 void RoruzProductView::paint (juce::Graphics& g)
 {
+    // The 60 Hz tick repaints only the display, the meters and the header: skip what lies
+    // outside the area being painted.
+    const int w = getWidth(), h = getHeight();
+    const int sh = juce::jmin (stripHeight, h);
     g.fillAll (Palette::background);
-    paintHeader (g);
-    paintDisplay (g);
-    paintMeters (g);
-    paintStrip (g);
+    if (g.clipRegionIntersects ({ 0, 0, w, headerHeight }))
+        paintHeader (g);
+    if (g.clipRegionIntersects (getDisplayArea().getSmallestIntegerContainer()))
+        paintDisplay (g);
+    if (g.clipRegionIntersects (getMeterArea().getSmallestIntegerContainer()))
+        paintMeters (g);
+    if (g.clipRegionIntersects ({ 0, h - sh, w, sh }))
+        paintStrip (g);
 }
 
 void RoruzProductView::paintHeader (juce::Graphics& g)
