@@ -6,6 +6,7 @@
 
 #include "core/StaticTables.h"
 #include "core/StrovaneAudioProcessor.h"
+#include "ui/look/BandedGradient.h"
 #include "ui/look/LookAndFeel.h"
 
 #include <cmath>
@@ -34,38 +35,6 @@ juce::String oneDecimal (float value)
 juce::String levelText (float dB)
 {
     return dB <= -99.0f ? juce::String ("-inf") : oneDecimal (dB);
-}
-
-/** The display's rounded body with its vertical gradient. The two colours lie only a few steps
-    apart, so the gradient is drawn as solid bands, one per colour it takes: the same pixels at a
-    fraction of a per-pixel gradient fill's cost. */
-void fillDisplayBackground (juce::Graphics& g, juce::Rectangle<float> d)
-{
-    juce::Graphics::ScopedSaveState saved (g);
-    juce::Path body;
-    body.addRoundedRectangle (d, 6.0f);
-    g.reduceClipRegion (body);
-
-    const juce::ColourGradient gradient (displayTop, 0.0f, d.getY(), displayBottom, 0.0f, d.getBottom(), false);
-    const float scale = juce::jmax (1.0f, g.getInternalContext().getPhysicalPixelScaleFactor());
-    const float rowHeight = 1.0f / scale;
-    float bandTop = d.getY();
-    auto bandColour = gradient.getColourAtPosition (0.0);
-
-    for (float y = d.getY(); y < d.getBottom(); y += rowHeight)
-    {
-        const float middle = juce::jmin (y + 0.5f * rowHeight, d.getBottom());
-        const auto colour = gradient.getColourAtPosition ((middle - d.getY()) / d.getHeight());
-        if (colour != bandColour)
-        {
-            g.setColour (bandColour);
-            g.fillRect (juce::Rectangle<float> (d.getX(), bandTop, d.getWidth(), y - bandTop));
-            bandTop = y;
-            bandColour = colour;
-        }
-    }
-    g.setColour (bandColour);
-    g.fillRect (juce::Rectangle<float> (d.getX(), bandTop, d.getWidth(), d.getBottom() - bandTop));
 }
 
 int textWidth (const juce::Font& font, const juce::String& text)
@@ -206,7 +175,7 @@ void RoruzProductView::paintDisplay (juce::Graphics& g)
     if (d.isEmpty())
         return;
 
-    fillDisplayBackground (g, d);
+    fillRoundedVerticalGradient (g, d, 6.0f, displayTop, displayBottom);
 
     juce::Graphics::ScopedSaveState saved (g);
     g.reduceClipRegion (d.toNearestInt());
@@ -282,9 +251,7 @@ void RoruzProductView::paintDisplay (juce::Graphics& g)
     g.strokePath (input, juce::PathStrokeType (1.0f));
 
     const auto output = trace ([] (const Frame& f) { return f.outputDb; }, true);
-    g.setGradientFill (juce::ColourGradient (Palette::accent.withAlpha (0.45f), 0.0f, d.getY(),
-                                             Palette::accent.withAlpha (0.12f), 0.0f, d.getBottom(), false));
-    g.fillPath (output);
+    fillPathWithVerticalGradient (g, output, d, Palette::accent.withAlpha (0.45f), Palette::accent.withAlpha (0.12f));
     g.setColour (Palette::accent.withAlpha (0.9f));
     g.strokePath (output, juce::PathStrokeType (1.2f));
 

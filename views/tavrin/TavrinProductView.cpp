@@ -3,6 +3,7 @@
 #include "core/BuildIdentity.h"
 #include "core/StaticTables.h"
 #include "core/StrovaneAudioProcessor.h"
+#include "ui/look/BandedGradient.h"
 #include "ui/look/LookAndFeel.h"
 #include "ui/look/Logo.h"
 #include "ui/widgets/WidgetStyle.h"
@@ -193,11 +194,15 @@ void TavrinProductView::paint (juce::Graphics& g)
 
     const auto p = panelBounds.toFloat();
 
-    g.setColour (juce::Colours::black.withAlpha (0.35f));
-    g.fillRoundedRectangle (p.translated (0.0f, 4.0f), 10.0f);
+    {
+        // The opaque body hides the shadow but for its lower edge and corners: fill only those.
+        const juce::Graphics::ScopedSaveState saved (g);
+        g.excludeClipRegion (panelBounds.withTrimmedTop (10).withTrimmedBottom (10));
+        g.setColour (juce::Colours::black.withAlpha (0.35f));
+        g.fillRoundedRectangle (p.translated (0.0f, 4.0f), 10.0f);
+    }
 
-    g.setGradientFill (juce::ColourGradient (bodyTop, 0.0f, p.getY(), bodyBottom, 0.0f, p.getBottom(), false));
-    g.fillRoundedRectangle (p, 10.0f);
+    fillRoundedVerticalGradient (g, p, 10.0f, bodyTop, bodyBottom);
 
     g.setColour (groove);
     for (float y = p.getY() + 22.0f; y < p.getBottom() - 22.0f; y += 7.0f)
