@@ -27,11 +27,9 @@ void styleKnob (juce::Slider& knob)
 
 void styleBandCaption (juce::Label& label, const juce::String& text, juce::Justification justification)
 {
-    label.setText (text, juce::dontSendNotification);
+    styleCaption (label, text); // squeezes long captions into narrow knob columns
     label.setJustificationType (justification);
     label.setFont (makeFont (10.5f, true).withExtraKerningFactor (0.1f));
-    label.setColour (juce::Label::textColourId, Palette::textDim);
-    label.setInterceptsMouseClicks (false, false);
 }
 
 /** A slider attachment with the double-click reset it turns on switched off again. */

@@ -335,7 +335,8 @@ void FarnishProductView::paintHeader (juce::Graphics& g)
         const auto font = makeFont (13.0f, true);
         const float textWidth = font.getStringWidthFloat (text);
         g.setColour (bandColour (selectedBand));
-        g.fillEllipse (420.0f + (float) available - textWidth - 17.0f, 23.0f, 10.0f, 10.0f);
+        // A text cut at the left edge keeps its dot inside the summary's area.
+        g.fillEllipse (juce::jmax (420.0f, 420.0f + (float) available - textWidth - 17.0f), 23.0f, 10.0f, 10.0f);
         g.setColour (Palette::text);
         g.setFont (font);
         g.drawText (text, juce::Rectangle<int> (420, 16, available, 24), juce::Justification::centredRight, false);
