@@ -215,6 +215,16 @@ TEST_F (FarnishLive, DestructionClearsSoloAndAuditionAndRestoresThePreTap)
     destroyView();
     EXPECT_FALSE (product.processor->spectrumPost.load());
     EXPECT_NEAR (runSine (*product.processor, 100.0f, 0.5f, 0.3), open, open * 0.05f);
+
+    // Solo: band 2 boosts 100 Hz by 12 dB, band 4 is soloed, so the boost is not heard.
+    makeView (1180, 680);
+    setBand (1, 0, 100.0f, 12.0f, 1.0f);
+    const float boosted = runSine (*product.processor, 100.0f, 0.1f, 0.3);
+    EXPECT_NEAR (boosted / 0.0707f, 3.98f, 0.3f);
+    view->setSoloBand (3);
+    EXPECT_LT (runSine (*product.processor, 100.0f, 0.1f, 0.3), boosted * 0.5f);
+    destroyView();
+    EXPECT_NEAR (runSine (*product.processor, 100.0f, 0.1f, 0.3), boosted, boosted * 0.05f);
 }
 
 TEST_F (FarnishLive, AuditionStaysWhenAnOffBandIsSelected)

@@ -227,7 +227,7 @@ void FarnishProductView::mouseDrag (const juce::MouseEvent& e)
     }
 
     const bool fine = e.mods.isShiftDown();
-    const bool ctrl = rangeDrag ? false : e.mods.isCtrlDown();
+    const bool ctrl = e.mods.isCtrlDown();
     if (fine != fineAtAnchor || ctrl != ctrlAtAnchor)
     {
         fineAtAnchor = fine;
