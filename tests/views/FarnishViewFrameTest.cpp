@@ -240,6 +240,38 @@ TEST_F (FarnishViewTest, BandSummaryIsDrawnOnlyAbove950Pixels)
     EXPECT_GT (countNear (image, dot, rect (420, 16, 68, 24), 30), 20);
 }
 
+TEST_F (FarnishViewTest, TooltipsByArea)
+{
+    flattenAll();
+    setBand (3, 0, 1000.0f, 3.0f, 1.0f);
+    set (id (3, "Dyn"), 1.0f);
+    set (id (3, "Range"), -9.0f);
+    const int w = view->getWidth();
+    const auto node = view->nodePosition (3).toInt();
+    const auto handle = view->rangeHandlePosition (3).toInt();
+    const struct { juce::Point<int> at; const char* starts; } cases[] = {
+        { view->getMeterArea().getCentre(), "Output peak level" },
+        { { w - 220, 16 }, "Spectrum: Pre shows" },
+        { { w - 386 + 79, 39 }, "Stereo: EQ both sides" },
+        { { w - 498 + 50, 30 }, "Auto gain: turns" },
+        { { w - 298 + 3, 20 }, "Plot range" },
+        { handle, "Drag up or down" },
+        { node, "Drag to move. Shift: fine." },
+        { { 300, 120 }, "Double-click to bring back" },
+        { { w - 60, 20 }, "" },   // the on switch
+        { { 60, 30 }, "" },       // the logo
+        { { 20, 670 }, "" },      // the panel
+    };
+    for (const auto& c : cases)
+    {
+        const auto tip = view->tooltipAt (c.at);
+        if (*c.starts == 0)
+            EXPECT_TRUE (tip.isEmpty()) << c.at.toString() << ": " << tip;
+        else
+            EXPECT_TRUE (tip.startsWith (c.starts)) << c.at.toString() << ": " << tip;
+    }
+}
+
 //==============================================================================
 namespace
 {

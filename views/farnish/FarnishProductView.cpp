@@ -567,9 +567,12 @@ void FarnishProductView::mouseUp (const juce::MouseEvent& e)
 
 juce::String FarnishProductView::getTooltip()
 {
-    const auto p = getMouseXYRelative();
+    return tooltipAt (getMouseXYRelative());
+}
+
+juce::String FarnishProductView::tooltipAt (juce::Point<int> p) const
+{
     const auto pf = p.toFloat();
-    const int w = getWidth();
     if (meterArea.contains (p))
         return "Output peak level. The red light means it clipped; click to clear";
     auto inSwitch = [&] (int which) { return headerSwitchAt (p) == which; };
@@ -581,7 +584,6 @@ juce::String FarnishProductView::getTooltip()
         return "Auto gain: turns the output down or up to cancel the overall loudness change of the bells and shelves, so you judge the tone, not the volume";
     if (inSwitch (plotRangeButton))
         return "Plot range";
-    juce::ignoreUnused (w);
     if (graphArea().contains (pf))
     {
         if (hitRangeHandle (pf) >= 0)

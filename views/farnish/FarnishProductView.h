@@ -137,6 +137,8 @@ public:
 
     //==============================================================================
     juce::String getTooltip() override;
+    /** The tooltip for a point of the view. */
+    juce::String tooltipAt (juce::Point<int> position) const;
 
     void mouseMove (const juce::MouseEvent&) override;
     void mouseExit (const juce::MouseEvent&) override;
