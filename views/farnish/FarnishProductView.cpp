@@ -13,6 +13,11 @@ FarnishProductView::FarnishProductView (StrovaneAudioProcessor& p) : processor (
 
 FarnishProductView::~FarnishProductView() = default;
 
+juce::Image FarnishProductView::renderThumbnail (juce::AudioProcessorValueTreeState&, float)
+{
+    return {};
+}
+
 void FarnishProductView::paint (juce::Graphics& g)
 {
     g.fillAll (Palette::background);

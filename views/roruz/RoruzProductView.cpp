@@ -13,6 +13,11 @@ RoruzProductView::RoruzProductView (StrovaneAudioProcessor& p) : processor (p)
 
 RoruzProductView::~RoruzProductView() = default;
 
+juce::Image RoruzProductView::renderThumbnail (juce::AudioProcessorValueTreeState&, float)
+{
+    return {};
+}
+
 void RoruzProductView::paint (juce::Graphics& g)
 {
     g.fillAll (Palette::background);

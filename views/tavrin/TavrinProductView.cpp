@@ -13,6 +13,11 @@ TavrinProductView::TavrinProductView (StrovaneAudioProcessor& p) : processor (p)
 
 TavrinProductView::~TavrinProductView() = default;
 
+juce::Image TavrinProductView::renderThumbnail (juce::AudioProcessorValueTreeState&, float)
+{
+    return {};
+}
+
 void TavrinProductView::paint (juce::Graphics& g)
 {
     g.fillAll (Palette::background);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <juce_audio_processors/juce_audio_processors.h>
 #include <juce_gui_basics/juce_gui_basics.h>
 
 #include <functional>
@@ -18,6 +19,9 @@ public:
 
     /** Called on a click on the brand mark; empty unless the editor sets it. */
     std::function<void()> onLogoClicked;
+
+    /** The home screen's picture of this screen; a null image for now. */
+    static juce::Image renderThumbnail (juce::AudioProcessorValueTreeState& tree, float scale);
 
     void paint (juce::Graphics&) override;
 
