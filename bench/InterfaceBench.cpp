@@ -1,10 +1,12 @@
-// Drawing costs of the interface: one picture of the whole editor at scale 1 and 2, and one knob
-// face of each style.
+// Drawing costs of the interface: one picture of the whole editor at scale 1 and 2, one knob
+// face of each style, and the open track player panel with a ten-minute clip.
 
 #include <benchmark/benchmark.h>
 
 #include "core/StrovaneAudioProcessor.h"
 #include "tests/support/TestBuildIdentity.h"
+#include "tests/support/TrackClips.h"
+#include "ui/editor/StrovaneAudioProcessorEditor.h"
 #include "ui/look/KnobFace.h"
 #include "ui/look/LcdDisplay.h"
 
@@ -55,8 +57,42 @@ void lcdDisplay (benchmark::State& state)
     for (auto _ : state)
         zarnel::ui::drawLcd (g, layout, "CRUNCH & LEAD", 0, 1);
 }
+/** The open track player panel at the editor's 1180 px with a ten-minute 48 kHz clip, looping
+    and half played: the whole panel (range 0) or only its waveform (range 1), as the panel's
+    30 Hz tick repaints them. */
+void trackPanelPaint (benchmark::State& state)
+{
+    const bool waveformOnly = state.range (0) != 0;
+    const zarnel::test::ScopedBuildProduct product ("strovane");
+    const juce::ScopedJuceInitialiser_GUI juce;
+    StrovaneAudioProcessor processor;
+    std::unique_ptr<juce::AudioProcessorEditor> editor (processor.createEditor());
+    auto* panel = dynamic_cast<StrovaneAudioProcessorEditor&> (*editor).getFilePlayerPanel();
+
+    auto& player = processor.filePlayer;
+    player.setClip (zarnel::test::makeStrummedClip (600.0, 48000.0));
+    player.looping = true;
+    player.setLoopRange (120.0, 420.0);
+    player.setPosition (300.0);
+    panel->setExpanded (true);
+    panel->loopButton.setToggleState (true, juce::dontSendNotification);
+    panel->refreshControls();
+
+    juce::Component& target = waveformOnly ? static_cast<juce::Component&> (panel->getWaveform()) : *panel;
+    for (auto _ : state)
+    {
+        auto image = target.createComponentSnapshot (target.getLocalBounds(), true, 1.0f);
+        benchmark::DoNotOptimize (image.getPixelData());
+    }
+    state.SetLabel ((juce::String (waveformOnly ? "waveform " : "panel ") + juce::String (target.getWidth()) + " x "
+                     + juce::String (target.getHeight()) + ", 30 Hz tick = 33.3 ms").toStdString());
+
+    processor.editorBeingDeleted (editor.get());
+    editor.reset();
+}
 } // namespace
 
+BENCHMARK (trackPanelPaint)->Arg (0)->Arg (1)->Unit (benchmark::kMillisecond);
 BENCHMARK (editorSnapshot)->Arg (1)->Arg (2)->Unit (benchmark::kMillisecond);
 BENCHMARK (knobFace)->DenseRange (0, 3)->Unit (benchmark::kMicrosecond);
 BENCHMARK (lcdDisplay)->Unit (benchmark::kMicrosecond);
