@@ -20,6 +20,10 @@ TEST (ReadmePictures, MainWindow)
                                     &settings);
         zarnel::app::Window::markRunningStandalone (window.getAudioProcessor());
         window.setVisible (true);
+        // The pointer of a fresh virtual display rests in its middle, over a card: away with it,
+        // so that no card shows hovered.
+        const auto screen = juce::Desktop::getInstance().getDisplays().getPrimaryDisplay()->totalArea;
+        juce::Desktop::setMousePosition (screen.getBottomRight() - juce::Point<int> (1, 1));
         zarnel::test::pumpMessagesFor (200);
 
         ASSERT_NE (window.getContentComponent(), nullptr);
