@@ -92,7 +92,7 @@ TEST (ZarnelHome, ShowsTheTwentySixProductsInOrder)
     for (int k = 0; k < 26; ++k)
     {
         SCOPED_TRACE (expected[k].id);
-        const auto* card = f.home->getCard (k);
+        auto* card = f.home->getCard (k);
         ASSERT_NE (card, nullptr);
         EXPECT_EQ (card->productId, expected[k].id);
         EXPECT_EQ (card->name, expected[k].name);
@@ -101,7 +101,7 @@ TEST (ZarnelHome, ShowsTheTwentySixProductsInOrder)
         EXPECT_TRUE (card->isVisible());
         EXPECT_FALSE (card->isHovered());
 
-        auto& open = const_cast<Card*> (card)->getOpenButton();
+        auto& open = card->getOpenButton();
         EXPECT_EQ (open.getButtonText(), "Open");
         EXPECT_TRUE ((bool) open.getProperties()["accent"]);
         EXPECT_EQ (open.getParentComponent(), card);
@@ -215,14 +215,14 @@ TEST (ZarnelHome, PicturesAreScaledToFitAndCentred)
         // A tall pedal picture: the height limits, 120 / 1000.
         { 100, 1000, 20.0f + (220.0f - 12.0f) / 2.0f, 16.0f, 12.0f, 120.0f },
         // A small picture is enlarged to fit.
-        { 22, 6, 20.0f, 16.0f, 220.0f, 60.0f },
+        { 22, 6, 20.0f, 16.0f + (120.0f - 60.0f) / 2.0f, 220.0f, 60.0f },
     };
     for (const auto& c : cases)
     {
         const auto placed = Card::placePicture (area, c.w, c.h);
         SCOPED_TRACE (c.w);
         EXPECT_NEAR (placed.getX(), c.x, 0.01f);
-        EXPECT_NEAR (placed.getY(), c.y + (c.w == 22 ? 30.0f : 0.0f), 0.01f);
+        EXPECT_NEAR (placed.getY(), c.y, 0.01f);
         EXPECT_NEAR (placed.getWidth(), c.width, 0.01f);
         EXPECT_NEAR (placed.getHeight(), c.height, 0.01f);
     }
