@@ -49,9 +49,6 @@ public:
     /** Called on a click on the brand mark; empty unless the editor sets it. */
     std::function<void()> onLogoClicked;
 
-    /** The home screen's picture of this screen; a null image for now. */
-    static juce::Image renderThumbnail (juce::AudioProcessorValueTreeState& tree, float scale);
-
     void paint (juce::Graphics&) override;
     void resized() override;
     void mouseMove (const juce::MouseEvent&) override;
