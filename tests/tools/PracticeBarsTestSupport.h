@@ -21,6 +21,15 @@ namespace zarnel::test
 constexpr double practiceRate = 48000.0;
 constexpr int practiceBlock = 480;
 
+/** Publishes a reading from the tuner as its audio thread would. */
+struct TunerInternals
+{
+    static void publish (zarnel::Tuner& tuner, bool valid, float frequency)
+    {
+        tuner.published.publish ({ valid, frequency });
+    }
+};
+
 /** A host transport set field by field. */
 class SettablePlayHead final : public juce::AudioPlayHead
 {
