@@ -262,7 +262,16 @@ juce::Component::SafePointer<juce::DialogWindow> openControlsWindow (StrovaneAud
     options.escapeKeyTriggersCloseButton = true;
     options.useNativeTitleBar = true;
     options.resizable = false;
-    return options.launchAsync();
+
+    auto* window = options.launchAsync();
+    if (window != nullptr)
+    {
+        // JUCE 7 sizes the window for its own title bar before switching to the native one, which
+        // then leaves the content larger than the panel: size and centre it again for the panel.
+        window->setContentComponentSize (panelWidth, panelHeight);
+        window->centreAroundComponent (centreAround, window->getWidth(), window->getHeight());
+    }
+    return window;
 }
 
 } // namespace zarnel::ui
