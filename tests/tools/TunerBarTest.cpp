@@ -2,6 +2,7 @@
 // smoothing, hold and rest, the needle meter, the reference field, and the engine fed sines.
 
 #include "tools/tuner/TunerBar.h"
+#include "ui/editor/StrovaneAudioProcessorEditor.h"
 
 #include "tests/support/Pictures.h"
 #include "tests/support/UiTestSupport.h"
@@ -471,4 +472,36 @@ TEST_F (TunerBarTest, TheEngineFedSines)
     EXPECT_TRUE (bar->hasReading());
     bar->update();
     EXPECT_FALSE (bar->hasReading());
+}
+
+TEST (TunerBarInTheEditor, AClosedPluginWindowLeavesTheAmpAudible)
+{
+    PracticeProcessor processor ("strovane", juce::AudioProcessor::wrapperType_VST3);
+    {
+        EditorHolder holder (*processor);
+        auto* editor = dynamic_cast<StrovaneAudioProcessorEditor*> (holder.editor.get());
+        ASSERT_NE (editor, nullptr);
+        auto* tuner = editor->getTunerBar();
+        ASSERT_NE (tuner, nullptr);
+        tuner->setOpen (true);
+        EXPECT_TRUE (processor->tunerOn.load()) << "the editor switches the analysis on";
+        MouseDriver (tuner->getMuteButton()).click ({ 5.0f, 5.0f });
+        ASSERT_TRUE (processor->tunerMute.load());
+    } // the host closes the plug-in window while tuning
+
+    EXPECT_FALSE (processor->tunerMute.load());
+    EXPECT_FALSE (processor->tunerOn.load());
+
+    // Reopened: the tuner starts closed and nothing keeps the amp silent.
+    EditorHolder again (*processor);
+    auto* editor = dynamic_cast<StrovaneAudioProcessorEditor*> (again.editor.get());
+    ASSERT_NE (editor, nullptr);
+    EXPECT_FALSE (editor->getTunerBar()->isOpen());
+    juce::AudioBuffer<float> buffer (2, practiceBlock);
+    for (int channel = 0; channel < 2; ++channel)
+        for (int i = 0; i < practiceBlock; ++i)
+            buffer.setSample (channel, i, 0.25f * (float) std::sin (0.05 * i));
+    juce::MidiBuffer midi;
+    processor->processBlock (buffer, midi);
+    EXPECT_GT (buffer.getMagnitude (0, 0, practiceBlock), 0.0f) << "the amp is heard";
 }

@@ -138,8 +138,9 @@ private:
 
     TransportButton transportButton;
     BpmField bpmField;
-    juce::TextButton tapButton { "TAP" }, timeSignatureButton, optionsButton;
+    juce::TextButton tapButton { "TAP" }, timeSignatureButton;
     juce::Slider volumeSlider;
+    juce::TextButton optionsButton;
 
     juce::Component::SafePointer<juce::DialogWindow> controlsWindow;
 
