@@ -1,14 +1,19 @@
 // Drawing costs of the interface: one picture of the whole editor at scale 1 and 2, one knob
-// face of each style, and the open track player panel with a ten-minute clip.
+// face of each style, the open track player panel with a ten-minute clip, and the metronome and
+// tuner bars at scale 1 and 2.
 
 #include <benchmark/benchmark.h>
 
 #include "core/StrovaneAudioProcessor.h"
+#include "tools/metronome/MetronomeBar.h"
+#include "tools/tuner/TunerBar.h"
 #include "tests/support/TestBuildIdentity.h"
 #include "tests/support/TrackClips.h"
 #include "ui/editor/StrovaneAudioProcessorEditor.h"
+#include "tests/tools/PracticeBarsTestSupport.h"
 #include "ui/look/KnobFace.h"
 #include "ui/look/LcdDisplay.h"
+#include "ui/look/LookAndFeel.h"
 
 #include <memory>
 
@@ -90,9 +95,65 @@ void trackPanelPaint (benchmark::State& state)
     processor.editorBeingDeleted (editor.get());
     editor.reset();
 }
+
+/** One picture of a bar at the editor's strip size, in the state the set-up leaves it in. */
+template <typename Bar, typename SetUp>
+void barSnapshot (benchmark::State& state, int width, SetUp&& setUp)
+{
+    const float scale = (float) state.range (0);
+    const zarnel::test::ScopedBuildProduct product ("hub");
+    const juce::ScopedJuceInitialiser_GUI juce;
+    StrovaneAudioProcessor processor;
+    processor.prepareToPlay (48000.0, 480);
+    zarnel::ui::LookAndFeel lookAndFeel;
+    {
+        Bar bar (processor);
+        bar.setLookAndFeel (&lookAndFeel);
+        bar.setSize (width, 28);
+        setUp (processor, bar);
+
+        for (auto _ : state)
+        {
+            auto image = bar.createComponentSnapshot (bar.getLocalBounds(), true, scale);
+            benchmark::DoNotOptimize (image.getPixelData());
+        }
+        bar.setLookAndFeel (nullptr);
+    }
+    state.SetLabel ((juce::String (width) + " x 28 at scale " + juce::String (scale, 0)).toStdString());
+}
+
+void metronomeBarPaint (benchmark::State& state)
+{
+    // Running in 4/4 with a lit beat lamp.
+    barSnapshot<zarnel::ui::MetronomeBar> (state, 392, [] (StrovaneAudioProcessor& processor, zarnel::ui::MetronomeBar& bar)
+    {
+        processor.metronomeSettings.running.store (true);
+        juce::AudioBuffer<float> buffer (2, 480);
+        juce::MidiBuffer midi;
+        for (int block = 0; block < 60; ++block)
+        {
+            buffer.clear();
+            processor.processBlock (buffer, midi);
+        }
+        bar.refresh();
+    });
+}
+
+void tunerBarPaint (benchmark::State& state)
+{
+    // Open, showing a sharp A4: note, cents, signs and the needle.
+    barSnapshot<zarnel::ui::TunerBar> (state, 248, [] (StrovaneAudioProcessor& processor, zarnel::ui::TunerBar& bar)
+    {
+        bar.setOpen (true);
+        zarnel::test::TunerInternals::publish (processor.tuner, true, 446.0f);
+        bar.update();
+    });
+}
 } // namespace
 
 BENCHMARK (trackPanelPaint)->Arg (0)->Arg (1)->Unit (benchmark::kMillisecond);
 BENCHMARK (editorSnapshot)->Arg (1)->Arg (2)->Unit (benchmark::kMillisecond);
 BENCHMARK (knobFace)->DenseRange (0, 3)->Unit (benchmark::kMicrosecond);
 BENCHMARK (lcdDisplay)->Unit (benchmark::kMicrosecond);
+BENCHMARK (metronomeBarPaint)->Arg (1)->Arg (2)->Unit (benchmark::kMicrosecond);
+BENCHMARK (tunerBarPaint)->Arg (1)->Arg (2)->Unit (benchmark::kMicrosecond);
