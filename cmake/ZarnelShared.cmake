@@ -108,3 +108,11 @@ if(ZARNEL_APP_SOURCES)
             COMPILE_OPTIONS "-Wall;-Wextra;-Wno-unused-parameter")
     endif()
 endif()
+
+# Fast FFT: zarnel::RealFft runs on FFTW (single precision, linked directly, so the plug-ins need
+# only the run-time library). Its planner is made thread-safe process-wide, since every bundle in
+# one host shares the one libfftw3f. JUCE's own FFTW engine stays off: it plans its real
+# transforms in place, which FFTW runs through buffers it allocates on every call.
+pkg_check_modules(ZARNEL_FFTW REQUIRED IMPORTED_TARGET fftw3f)
+find_library(ZARNEL_FFTW_THREADS fftw3f_threads REQUIRED)
+target_link_libraries(zarnel_shared PUBLIC PkgConfig::ZARNEL_FFTW ${ZARNEL_FFTW_THREADS})

@@ -365,13 +365,7 @@ void StrovaneAudioProcessor::renderSubBlock (float* const channels[2], int numCh
 
     if (rawIndex (ampParams[pCabMode], 0, 2) != 0 && loadedCabKind.load() != 0)
     {
-        for (int start = 0; start < n; start += blockSize)
-        {
-            float* piece[1] = { left + start };
-            juce::dsp::AudioBlock<float> block (piece, 1, (size_t) juce::jmin (blockSize, n - start));
-            juce::dsp::ProcessContextReplacing<float> context (block);
-            convolution.process (context);
-        }
+        convolution.process (left, n);
     }
 
     updateToneFilters (modFrames[(size_t) steps - 1].offsets.data());

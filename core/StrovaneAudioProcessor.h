@@ -5,11 +5,13 @@
 
 #include "core/AudioHealthLog.h"
 #include "core/Bindings.h"
+#include "core/CabinetConvolution.h"
 #include "core/EffectCatalogue.h"
 #include "core/FxEngine.h"
 #include "core/ModTargets.h"
 #include "dsp/AmpChain.h"
 #include "dsp/ModulationSources.h"
+#include "dsp/RealFft.h"
 #include "tools/FilePlayer.h"
 #include "tools/Metronome.h"
 #include "tools/Tuner.h"
@@ -223,7 +225,7 @@ private:
     std::vector<ModFrame> modFrames;
     std::vector<float> scratchLeft, scratchRight;
     std::vector<float> sidechainLeft, sidechainRight;
-    juce::dsp::Convolution convolution;
+    CabinetConvolution convolution;
 
     juce::CriticalSection chainLock;
     zarnel::fx::ChainOrder chainCopy;
@@ -304,7 +306,7 @@ private:
     static constexpr int numSpectrumBands = 96;
     std::vector<float> spectrumFifo;
     int spectrumFifoPos = 0;
-    juce::dsp::FFT spectrumFft { spectrumOrder };
+    zarnel::RealFft spectrumFft { spectrumOrder };
     juce::dsp::WindowingFunction<float> spectrumWindow { (size_t) spectrumSize,
                                                          juce::dsp::WindowingFunction<float>::hann, true };
     std::vector<float> spectrumWork;

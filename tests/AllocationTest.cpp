@@ -660,8 +660,8 @@ TEST_P (AmpDesignerAllocationTest, CabinetImpulseResponsesChanging)
     for (int round = 0; round < 12; ++round)
     {
         // The message thread's side: a user file, or the designer cabinet with other settings;
-        // the convolution then loads the new response on its own thread and the blocks below
-        // take it over.
+        // the convolution builds the new engine there, and the blocks below take it over,
+        // crossfade and hand the old one back.
         if (round % 3 == 2)
         {
             zarnel::test::setPlainValue (*processor, "cabMode", 1.0f);
@@ -677,7 +677,7 @@ TEST_P (AmpDesignerAllocationTest, CabinetImpulseResponsesChanging)
         for (int k = 0; k < 20; ++k)
         {
             driver->blocks (1, counts);
-            std::this_thread::sleep_for (std::chrono::milliseconds (1)); // room for the loader thread
+            std::this_thread::sleep_for (std::chrono::milliseconds (1));
         }
     }
 

@@ -1,0 +1,139 @@
+#include "dsp/PartitionedConvolver.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace zarnel
+{
+
+namespace
+{
+    int orderOf (int powerOfTwo) noexcept
+    {
+        int order = 0;
+        while ((1 << order) < powerOfTwo)
+            ++order;
+        return order;
+    }
+
+    /** sum += a * b over split spectra of n bins. */
+    void multiplyAdd (const float* a, const float* b, float* sum, int n) noexcept
+    {
+        const float* aIm = a + n;
+        const float* bIm = b + n;
+        float* sumIm = sum + n;
+
+        for (int k = 0; k < n; ++k)
+        {
+            sum[k] += a[k] * b[k] - aIm[k] * bIm[k];
+            sumIm[k] += a[k] * bIm[k] + aIm[k] * b[k];
+        }
+    }
+}
+
+int PartitionedConvolver::blockSizeFor (int requested) noexcept
+{
+    int p = 1;
+    while (p <= requested / 2)
+        p *= 2;
+    return p;
+}
+
+PartitionedConvolver::PartitionedConvolver (const float* response, int length, int requestedBlockSize)
+    : blockSize (blockSizeFor (requestedBlockSize)),
+      fftSize (2 * blockSize),
+      numBins (blockSize + 1),
+      responseLength (response != nullptr ? std::max (0, length) : 0),
+      numPartitions (std::max (1, (responseLength + blockSize - 1) / blockSize)),
+      historySlots (std::max (1, numPartitions - 1)),
+      fft (orderOf (2 * blockSize)),
+      partitions ((size_t) (numPartitions * 2 * numBins)),
+      history ((size_t) (historySlots * 2 * numBins)),
+      older ((size_t) (2 * numBins)), current ((size_t) (2 * numBins)), sum ((size_t) (2 * numBins)),
+      blockInput ((size_t) fftSize), result ((size_t) fftSize), overlap ((size_t) blockSize)
+{
+    const float scale = 1.0f / (float) fftSize;
+    std::vector<float> padded ((size_t) fftSize);
+
+    for (int p = 0; p < numPartitions; ++p)
+    {
+        std::fill (padded.begin(), padded.end(), 0.0f);
+        const int start = p * blockSize;
+        const int count = std::min (blockSize, responseLength - start);
+
+        for (int i = 0; i < count; ++i)
+            padded[(size_t) i] = response[start + i] * scale;
+
+        fft.forward (padded.data(), partitions.data() + p * 2 * numBins);
+    }
+
+    reset();
+}
+
+void PartitionedConvolver::reset() noexcept
+{
+    std::fill (history.begin(), history.end(), 0.0f);
+    std::fill (blockInput.begin(), blockInput.end(), 0.0f);
+    std::fill (overlap.begin(), overlap.end(), 0.0f);
+    std::fill (older.begin(), older.end(), 0.0f);
+    newestSlot = 0;
+    position = 0;
+}
+
+void PartitionedConvolver::process (const float* input, float* output, int count) noexcept
+{
+    while (count > 0)
+    {
+        const int piece = std::min (count, blockSize - position);
+        processPiece (input, output, piece);
+        input += piece;
+        output += piece;
+        count -= piece;
+    }
+}
+
+void PartitionedConvolver::sumOlderPartitions() noexcept
+{
+    std::fill (older.begin(), older.end(), 0.0f);
+
+    // Partition p meets the block p blocks ago.
+    for (int p = 1; p < numPartitions; ++p)
+    {
+        const int slot = (newestSlot - (p - 1) + historySlots) % historySlots;
+        multiplyAdd (history.data() + slot * 2 * numBins, partitions.data() + p * 2 * numBins, older.data(), numBins);
+    }
+}
+
+void PartitionedConvolver::processPiece (const float* input, float* output, int count) noexcept
+{
+    if (position == 0)
+        sumOlderPartitions();
+
+    std::copy (input, input + count, blockInput.begin() + position);
+
+    fft.forward (blockInput.data(), current.data());
+    std::copy (older.begin(), older.end(), sum.begin());
+    multiplyAdd (current.data(), partitions.data(), sum.data(), numBins);
+    fft.inverse (sum.data(), result.data());
+
+    for (int i = 0; i < count; ++i)
+        output[i] = result[(size_t) (position + i)] + overlap[(size_t) (position + i)];
+
+    position += count;
+
+    if (position == blockSize)
+    {
+        std::copy (result.begin() + blockSize, result.end(), overlap.begin());
+
+        if (numPartitions > 1)
+        {
+            newestSlot = (newestSlot + 1) % historySlots;
+            std::copy (current.begin(), current.end(), history.begin() + newestSlot * 2 * numBins);
+        }
+
+        std::fill (blockInput.begin(), blockInput.begin() + blockSize, 0.0f);
+        position = 0;
+    }
+}
+
+} // namespace zarnel
