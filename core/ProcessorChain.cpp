@@ -187,6 +187,7 @@ int StrovaneAudioProcessor::computeModulationFrames (const float* input, int n) 
     struct Slot { int source, target; float amount; };
     std::array<Slot, 4> slots {};
     float volumeDepth = 0.0f;
+    bool followerUsed = false;
 
     for (size_t k = 0; k < slots.size(); ++k)
     {
@@ -196,7 +197,16 @@ int StrovaneAudioProcessor::computeModulationFrames (const float* input, int n) 
 
         if (slots[k].source > 0 && slots[k].target == volumeTarget)
             volumeDepth += std::abs (slots[k].amount);
+
+        followerUsed = followerUsed || (slots[k].source == 3 && slots[k].target > 0);
     }
+
+    // The envelope follower runs only while a slot uses it, and starts from silence when one
+    // starts to.
+    if (followerUsed && ! envelopeInUse)
+        envelope.reset();
+
+    envelopeInUse = followerUsed;
 
     currentVolumeDepth = volumeDepth;
 
@@ -210,7 +220,7 @@ int StrovaneAudioProcessor::computeModulationFrames (const float* input, int n) 
         const int m = juce::jmin (modStep, n - offset);
 
         float env = 0.0f;
-        for (int i = 0; i < m; ++i)
+        for (int i = 0; i < m && followerUsed; ++i)
         {
             // A non-finite input sample never reaches the follower, so it cannot poison it.
             const float x = input[offset + i];

@@ -217,6 +217,7 @@ private:
 
     zarnel::Lfo lfo1, lfo2;
     zarnel::EnvelopeFollower envelope;
+    bool envelopeInUse = false;
 
 public:
     zarnel::fx::FxEngine fxEngine;

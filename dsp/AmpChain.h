@@ -15,8 +15,9 @@ namespace zarnel
     high-pass, preamp, tone stack, power amp, speaker filter and master gain.
 
     prepare() takes the chain's own rate (the oversampled rate when it runs inside an
-    oversampler) and is the only call that does any set-up work; setParams() retunes the
-    stages once per sub-block; process() only evaluates them. Nothing here allocates or locks.
+    oversampler) and is the only call that does any set-up work; setParams() retunes, once per
+    sub-block, only the stages whose settings changed (all of them after prepare or reset);
+    process() only evaluates them. Nothing here allocates or locks.
 */
 class AmpChain
 {
@@ -265,6 +266,7 @@ private:
     float processSample (float x) noexcept;
 
     Settings settings;
+    bool retuneAll = true;
     double sampleRate = 44100.0;
     float inputGain = 1.0f, masterGain = 1.0f;
     OnePoleSmoother inputSmoother, masterSmoother;

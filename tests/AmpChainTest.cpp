@@ -315,13 +315,21 @@ struct HandWiredChain
         boost.reset();
     }
 
-    void render (const AmpChain::Settings& s, std::vector<float>& samples)
+    void render (const AmpChain::Settings& settings, std::vector<float>& samples)
     {
-        const float inGain = std::pow (10.0f, s.input / 20.0f);
-        const float outGain = std::pow (10.0f, s.master / 20.0f);
+        render ([&settings] (size_t) { return settings; }, samples);
+    }
 
+    /** settingsAt (step) gives the settings of each 32-sample step; every stage is retuned on
+        every step. The input and master gains must stay the same (they are not smoothed here). */
+    template <typename SettingsAt>
+    void render (SettingsAt settingsAt, std::vector<float>& samples)
+    {
         for (size_t start = 0; start < samples.size(); start += 32)
         {
+            const AmpChain::Settings s = settingsAt (start / 32);
+            const float inGain = std::pow (10.0f, s.input / 20.0f);
+            const float outGain = std::pow (10.0f, s.master / 20.0f);
             gate.setEnabled (s.gateOn);
             gate.setThreshold (s.gate);
             filter.setParams (std::clamp (s.filterMode, 0, 2), zarnel::logFrequencyFromNormalised (s.filterCutoff), s.filterReso);
@@ -415,6 +423,74 @@ TEST (AmpChain, RunsItsStagesInOrderWithTheirSettings)
         for (size_t n = 0; n < input.size(); ++n)
             ASSERT_NEAR (actual[n], expected[n], 1e-6f + 1e-5f * std::abs (expected[n])) << n;
     }
+}
+
+TEST (AmpChain, RetunesEveryStageWhoseSettingChanged)
+{
+    // Each step changes one setting (in turn every one that a stage depends on) and sometimes
+    // none; the chain, which retunes only what changed, must sound like one that retunes all.
+    using Change = void (*) (AmpChain::Settings&, float);
+    const Change changes[] = {
+        [] (AmpChain::Settings& s, float v) { s.gate = -70.0f + 40.0f * v; },
+        [] (AmpChain::Settings& s, float v) { s.gateOn = v > 0.5f; },
+        [] (AmpChain::Settings& s, float v) { s.filterCutoff = v; },
+        [] (AmpChain::Settings& s, float v) { s.filterReso = v; },
+        [] (AmpChain::Settings& s, float v) { s.filterMode = (int) (v * 2.99f); },
+        [] (AmpChain::Settings& s, float v) { s.filterOn = v > 0.3f; },
+        [] (AmpChain::Settings& s, float v) { s.filterPos = v > 0.5f; },
+        [] (AmpChain::Settings& s, float v) { s.boostOn = v > 0.4f; },
+        [] (AmpChain::Settings& s, float v) { s.boostDrive = v; },
+        [] (AmpChain::Settings& s, float v) { s.boostTone = v; },
+        [] (AmpChain::Settings& s, float v) { s.boostLevel = -6.0f + 12.0f * v; },
+        [] (AmpChain::Settings& s, float v) { s.bright = v > 0.5f; },
+        [] (AmpChain::Settings& s, float v) { s.tight = v; },
+        [] (AmpChain::Settings& s, float v) { s.voice = (int) (v * 3.99f); },
+        [] (AmpChain::Settings& s, float v) { s.drive = v; },
+        [] (AmpChain::Settings& s, float v) { s.stages = 1 + (int) (v * 3.99f); },
+        [] (AmpChain::Settings& s, float v) { s.clip = v; },
+        [] (AmpChain::Settings& s, float v) { s.bias = v; },
+        [] (AmpChain::Settings& s, float v) { s.bass = v; },
+        [] (AmpChain::Settings& s, float v) { s.mid = v; },
+        [] (AmpChain::Settings& s, float v) { s.midFreq = v; },
+        [] (AmpChain::Settings& s, float v) { s.treble = v; },
+        [] (AmpChain::Settings& s, float v) { s.presence = v; },
+        [] (AmpChain::Settings& s, float v) { s.depth = v; },
+        [] (AmpChain::Settings& s, float v) { s.power = v; },
+        [] (AmpChain::Settings& s, float v) { s.sag = v; },
+        [] (AmpChain::Settings& s, float v) { s.speakerOn = v > 0.2f; },
+        [] (AmpChain::Settings& s, float v) { s.speakerTone = v; },
+        [] (AmpChain::Settings& s, float v) { s.speakerSize = v; },
+    };
+    constexpr int numChanges = (int) (sizeof (changes) / sizeof (changes[0]));
+
+    std::vector<AmpChain::Settings> steps (1 + 3 * numChanges * 3);
+    steps[0] = processorLike();
+    steps[0].speakerOn = true;
+    for (size_t k = 1; k < steps.size(); ++k)
+    {
+        steps[k] = steps[k - 1];
+        // Every third step changes nothing; the others walk the table in order, with varying values.
+        if (k % 3 != 0)
+            changes[(2 * (k / 3) + k % 3 - 1) % numChanges] (steps[k], (float) ((k * 37) % 101) / 100.0f);
+    }
+
+    const auto input = guitarLike ((int) steps.size() * 32, 96000.0, 0.4f);
+
+    AmpChain chain;
+    chain.prepare (96000.0);
+    auto actual = input;
+    for (size_t k = 0; k < steps.size(); ++k)
+    {
+        chain.setParams (steps[k]);
+        chain.process (actual.data() + 32 * k, 32);
+    }
+
+    HandWiredChain reference (96000.0);
+    auto expected = input;
+    reference.render ([&steps] (size_t step) { return steps[step]; }, expected);
+
+    for (size_t n = 0; n < input.size(); ++n)
+        ASSERT_NEAR (actual[n], expected[n], 1e-6f + 1e-5f * std::abs (expected[n])) << n;
 }
 
 } // namespace
