@@ -141,7 +141,47 @@ float AmpChain::processSample (float x) noexcept
     return x * masterGain;
 }
 
+void AmpChain::processRun (float* x, int n) noexcept
+{
+    inputSmoother.fill (inputGains.data(), n);
+    masterSmoother.fill (masterGains.data(), n);
+    inputGain = inputGains[(size_t) n - 1];
+    masterGain = masterGains[(size_t) n - 1];
+
+    kernels->multiply (x, inputGains.data(), n);
+    inputGate.process (x, n);
+
+    if (settings.filterOn && ! settings.filterPos)
+        filter.process (x, n);
+
+    boost.process (x, n, scratchA.data(), scratchB.data(), scratchC.data(), *kernels);
+
+    if (settings.bright)
+        brightShelf.process (x, n);
+
+    tightHighPass.process (x, n);
+
+    preamp.process (x, n, scratchA.data(), *kernels);
+    toneStack.process (x, n);
+    powerAmp.process (x, n, scratchA.data(), *kernels);
+
+    if (settings.filterOn && settings.filterPos)
+        filter.process (x, n);
+
+    speakerFilter.process (x, n);
+    kernels->multiply (x, masterGains.data(), n);
+}
+
 void AmpChain::process (float* samples, int count) noexcept
+{
+    if (samples == nullptr)
+        return;
+
+    for (int start = 0; start < count; start += maxRun)
+        processRun (samples + start, std::min (maxRun, count - start));
+}
+
+void AmpChain::processPerSample (float* samples, int count) noexcept
 {
     if (samples == nullptr)
         return;

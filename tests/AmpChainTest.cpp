@@ -3,7 +3,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <string>
 #include <limits>
 #include <vector>
 
@@ -491,6 +493,107 @@ TEST (AmpChain, RetunesEveryStageWhoseSettingChanged)
 
     for (size_t n = 0; n < input.size(); ++n)
         ASSERT_NEAR (actual[n], expected[n], 1e-6f + 1e-5f * std::abs (expected[n])) << n;
+}
+
+//==============================================================================
+/** Settings that walk through every stage: boost and filter on, high gain, a moving sag. */
+std::vector<AmpChain::Settings> movingSettings (int steps)
+{
+    std::vector<AmpChain::Settings> result ((size_t) steps);
+    for (int k = 0; k < steps; ++k)
+    {
+        auto& s = result[(size_t) k];
+        const float v = 0.5f + 0.5f * std::sin (0.05f * (float) k);
+        s.input = -6.0f + 12.0f * v;
+        s.master = -12.0f + 6.0f * v;
+        s.boostOn = k % 40 < 30;
+        s.boostDrive = v;
+        s.filterOn = k % 50 > 10;
+        s.filterPos = k % 100 > 60;
+        s.filterMode = (k / 17) % 3;
+        s.filterCutoff = 0.3f + 0.5f * v;
+        s.bright = k % 30 < 20;
+        s.voice = (k / 60) % 4;
+        s.stages = 1 + (k / 45) % 4;
+        s.drive = v;
+        s.clip = 1.0f - v;
+        s.bias = 0.2f + 0.5f * v;
+        s.treble = v;
+        s.sag = 0.8f * v;
+        s.power = 1.0f - v;
+        s.speakerOn = k % 70 < 35;
+    }
+    return result;
+}
+
+class AmpChainPathTest : public ::testing::TestWithParam<zarnel::AmpKernels::Path>
+{
+};
+
+TEST_P (AmpChainPathTest, StageByStageMatchesSampleBySample)
+{
+    // Runs of the processor's oversampled steps (32 samples at 2x and 4x) and odd lengths, longer
+    // than one run too.
+    for (const double rate : { 44100.0, 96000.0, 192000.0 })
+    {
+        for (const int step : { 32, 64, 128, 1, 77, 600 })
+        {
+            SCOPED_TRACE (testing::Message() << rate << " Hz, steps of " << step);
+            const int steps = 24000 / step;
+            const auto settings = movingSettings (steps);
+            const auto input = guitarLike (steps * step, rate, 0.5f);
+
+            AmpChain blockwise, reference;
+            blockwise.prepare (rate);
+            reference.prepare (rate);
+            blockwise.setKernelPath (GetParam());
+            ASSERT_EQ (blockwise.getKernelPath(), GetParam());
+
+            auto a = input, b = input;
+            for (int k = 0; k < steps; ++k)
+            {
+                blockwise.setParams (settings[(size_t) k]);
+                reference.setParams (settings[(size_t) k]);
+                blockwise.process (a.data() + k * step, step);
+                reference.processPerSample (b.data() + k * step, step);
+            }
+
+            float largest = 0.0f;
+            for (size_t n = 0; n < a.size(); ++n)
+            {
+                ASSERT_NEAR (a[n], b[n], 1e-6f) << n;
+                largest = std::max (largest, std::abs (b[n]));
+            }
+            EXPECT_GT (largest, 0.05f);
+            EXPECT_EQ (blockwise.getInputGain(), reference.getInputGain());
+            EXPECT_EQ (blockwise.getMasterGain(), reference.getMasterGain());
+        }
+    }
+}
+
+std::string pathName (const testing::TestParamInfo<zarnel::AmpKernels::Path>& info)
+{
+    return info.param == zarnel::AmpKernels::Path::avx2 ? "avx2" : "baseline";
+}
+
+// The AVX2 path only where the processor has it (otherwise the chain stays on the baseline and
+// the test is skipped).
+std::vector<zarnel::AmpKernels::Path> availablePaths()
+{
+    std::vector<zarnel::AmpKernels::Path> paths { zarnel::AmpKernels::Path::baseline };
+    if (zarnel::AmpKernels::avx2Available())
+        paths.push_back (zarnel::AmpKernels::Path::avx2);
+    return paths;
+}
+
+INSTANTIATE_TEST_SUITE_P (Paths, AmpChainPathTest, ::testing::ValuesIn (availablePaths()), pathName);
+
+TEST (AmpKernels, AskingForAvx2GivesItOnlyWhereTheProcessorHasIt)
+{
+    const auto& table = zarnel::AmpKernels::get (zarnel::AmpKernels::Path::avx2);
+    EXPECT_EQ (table.path == zarnel::AmpKernels::Path::avx2, zarnel::AmpKernels::avx2Available());
+    EXPECT_EQ (&zarnel::AmpKernels::best(), &table);
+    EXPECT_EQ (zarnel::AmpKernels::get (zarnel::AmpKernels::Path::baseline).path, zarnel::AmpKernels::Path::baseline);
 }
 
 } // namespace
