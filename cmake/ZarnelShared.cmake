@@ -122,9 +122,9 @@ target_link_libraries(zarnel_shared PUBLIC PkgConfig::ZARNEL_FFTW ${ZARNEL_FFTW_
 # No contraction into fused multiply-adds: their other rounding, magnified by the preamp's gain,
 # would take the output further than 1e-6 from the sample-by-sample chain. Both kernel files
 # assume no floating-point traps (nothing here uses them), so the waveshapers' choices vectorise.
-set_property(SOURCE "${PROJECT_SOURCE_DIR}/dsp/AmpKernelsBaseline.cpp" "${PROJECT_SOURCE_DIR}/dsp/AmpKernelsAvx2.cpp"
+set_property(SOURCE "${PROJECT_SOURCE_DIR}/dsp/VectorKernelsBaseline.cpp" "${PROJECT_SOURCE_DIR}/dsp/VectorKernelsAvx2.cpp"
     APPEND PROPERTY COMPILE_OPTIONS -fno-trapping-math)
 if(CMAKE_SYSTEM_PROCESSOR MATCHES "x86_64|AMD64|amd64")
-    set_property(SOURCE "${PROJECT_SOURCE_DIR}/dsp/AmpKernelsAvx2.cpp" APPEND PROPERTY COMPILE_OPTIONS
+    set_property(SOURCE "${PROJECT_SOURCE_DIR}/dsp/VectorKernelsAvx2.cpp" APPEND PROPERTY COMPILE_OPTIONS
         -mavx2 -mfma -ffp-contract=off)
 endif()

@@ -274,6 +274,13 @@ void StrovaneAudioProcessor::updateToneFilters (const float* lastFrame) noexcept
     float c, s;
 
     const float air = modulatedValue (cabAirTarget, ampParams[pCabBright]->load(), lastFrame);
+    const std::array<float, 4> design { air, ampParams[pLowCut]->load(), ampParams[pHighCut]->load(), fs };
+
+    // Redesigned only when one of them changed.
+    if (design == toneFilterDesign)
+        return;
+
+    toneFilterDesign = design;
     const float A = std::pow (10.0f, (air - 0.5f) * 16.0f / 40.0f);
     angle (juce::jmin (0.4f * fs, 3500.0f), c, s);
     const float beta = 2.0f * std::sqrt (A) * s / 1.4f;
@@ -284,7 +291,7 @@ void StrovaneAudioProcessor::updateToneFilters (const float* lastFrame) noexcept
     airShelf.a1 = 2.0f * ((A - 1.0f) - (A + 1.0f) * c) / a0;
     airShelf.a2 = ((A + 1.0f) - (A - 1.0f) * c - beta) / a0;
 
-    angle (ampParams[pLowCut]->load(), c, s);
+    angle (design[1], c, s);
     float alpha = s / 1.414f;
     float k = 1.0f / (1.0f + alpha);
     lowCutFilter.b0 = lowCutFilter.b2 = (1.0f + c) / 2.0f * k;
@@ -292,7 +299,7 @@ void StrovaneAudioProcessor::updateToneFilters (const float* lastFrame) noexcept
     lowCutFilter.a1 = -2.0f * c * k;
     lowCutFilter.a2 = (1.0f - alpha) * k;
 
-    angle (juce::jmin (ampParams[pHighCut]->load(), 0.45f * fs), c, s);
+    angle (juce::jmin (design[2], 0.45f * fs), c, s);
     alpha = s / 1.414f;
     k = 1.0f / (1.0f + alpha);
     highCutFilter.b0 = highCutFilter.b2 = (1.0f - c) / 2.0f * k;

@@ -236,6 +236,7 @@ public:
 
 private:
     Biquad airShelf, lowCutFilter, highCutFilter;
+    std::array<float, 4> toneFilterDesign {}; // the air, low cut, high cut and rate they were designed for
 
     // Cabinet and user impulse response, guarded by cabLock.
     juce::CriticalSection cabLock;

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "dsp/AmpKernels.h"
+#include "dsp/VectorKernels.h"
 #include "dsp/BuildingBlocks.h"
 #include "dsp/OnePoleSmoother.h"
 
@@ -16,7 +16,7 @@ namespace zarnel
     speaker filter and master gain. process() runs the chain stage by stage over runs of up to
     maxRun samples (each stage loops over the run and keeps its state for the next), so that
     the loops without state from sample to sample vectorise, on AVX2 with FMA where the
-    processor has it (AmpKernels); processPerSample() runs the same chain one sample at a time
+    processor has it (VectorKernels); processPerSample() runs the same chain one sample at a time
     through every stage and is kept as its reference.
 
     prepare() takes the chain's own rate (the oversampled rate when it runs inside an
@@ -112,7 +112,7 @@ public:
         float process (float x) noexcept;
         /** n samples in place; drive, level and highBand hold n values of scratch each. */
         void process (float* samples, int n, float* drive, float* level, float* highBand,
-                      const AmpKernels& kernels) noexcept;
+                      const VectorKernels& kernels) noexcept;
 
         float getDriveGain() const noexcept { return driveGain; }
         float getLevelGain() const noexcept { return levelGain; }
@@ -188,7 +188,7 @@ public:
         void setParams (int voice, float drive, int stages, float clip, float bias) noexcept;
         float process (float x) noexcept;
         /** n samples in place; gains holds n values of scratch. */
-        void process (float* samples, int n, float* gains, const AmpKernels& kernels) noexcept;
+        void process (float* samples, int n, float* gains, const VectorKernels& kernels) noexcept;
 
         int getStageCount() const noexcept { return stageCount; }
         /** The per-stage gain of the current sample. */
@@ -246,7 +246,7 @@ public:
         void setParams (float power, float sag, float presence, float depth) noexcept;
         float process (float x) noexcept;
         /** n samples in place; sagFactors holds n values of scratch. */
-        void process (float* samples, int n, float* sagFactors, const AmpKernels& kernels) noexcept;
+        void process (float* samples, int n, float* sagFactors, const VectorKernels& kernels) noexcept;
 
         float getDriveGain() const noexcept { return driveGain; }
         float getMakeUpGain() const noexcept { return makeUpGain; }
@@ -277,8 +277,8 @@ public:
     /** The longest run process() takes through the stages at once; longer calls are cut. */
     static constexpr int maxRun = 256;
     /** The instruction set of the vectorised loops (by default the best the processor has). */
-    void setKernelPath (AmpKernels::Path path) noexcept { kernels = &AmpKernels::get (path); }
-    AmpKernels::Path getKernelPath() const noexcept { return kernels->path; }
+    void setKernelPath (VectorKernels::Path path) noexcept { kernels = &VectorKernels::get (path); }
+    VectorKernels::Path getKernelPath() const noexcept { return kernels->path; }
 
     double getSampleRate() const noexcept { return sampleRate; }
     const Settings& getSettings() const noexcept { return settings; }
@@ -306,7 +306,7 @@ private:
     PowerAmp powerAmp;
     SpeakerFilter speakerFilter;
 
-    const AmpKernels* kernels = &AmpKernels::best();
+    const VectorKernels* kernels = &VectorKernels::best();
     std::array<float, maxRun> inputGains {}, masterGains {}, scratchA {}, scratchB {}, scratchC {};
 };
 

@@ -177,7 +177,7 @@ float AmpChain::Boost::process (float x) noexcept
 }
 
 void AmpChain::Boost::process (float* samples, int n, float* drive, float* level, float* highBand,
-                               const AmpKernels& kernels) noexcept
+                               const VectorKernels& kernels) noexcept
 {
     if (n <= 0)
         return;

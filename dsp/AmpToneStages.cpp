@@ -131,7 +131,7 @@ float AmpChain::Preamp::process (float x) noexcept
     return 0.75f * dcPreviousOutput;
 }
 
-void AmpChain::Preamp::process (float* samples, int n, float* gains, const AmpKernels& kernels) noexcept
+void AmpChain::Preamp::process (float* samples, int n, float* gains, const VectorKernels& kernels) noexcept
 {
     if (n <= 0)
         return;
@@ -251,7 +251,7 @@ float AmpChain::PowerAmp::process (float x) noexcept
     return presenceShelf.process (y);
 }
 
-void AmpChain::PowerAmp::process (float* samples, int n, float* sagFactors, const AmpKernels& kernels) noexcept
+void AmpChain::PowerAmp::process (float* samples, int n, float* sagFactors, const VectorKernels& kernels) noexcept
 {
     float envelope = sagEnvelope;
     for (int i = 0; i < n; ++i)

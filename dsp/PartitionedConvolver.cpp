@@ -15,20 +15,6 @@ namespace
             ++order;
         return order;
     }
-
-    /** sum += a * b over split spectra of n bins. */
-    void multiplyAdd (const float* a, const float* b, float* sum, int n) noexcept
-    {
-        const float* aIm = a + n;
-        const float* bIm = b + n;
-        float* sumIm = sum + n;
-
-        for (int k = 0; k < n; ++k)
-        {
-            sum[k] += a[k] * b[k] - aIm[k] * bIm[k];
-            sumIm[k] += a[k] * bIm[k] + aIm[k] * b[k];
-        }
-    }
 }
 
 int PartitionedConvolver::blockSizeFor (int requested) noexcept
@@ -100,7 +86,7 @@ void PartitionedConvolver::sumOlderPartitions() noexcept
     for (int p = 1; p < numPartitions; ++p)
     {
         const int slot = (newestSlot - (p - 1) + historySlots) % historySlots;
-        multiplyAdd (history.data() + slot * 2 * numBins, partitions.data() + p * 2 * numBins, older.data(), numBins);
+        kernels->spectrumMultiplyAdd (history.data() + slot * 2 * numBins, partitions.data() + p * 2 * numBins, older.data(), numBins);
     }
 }
 
@@ -113,7 +99,7 @@ void PartitionedConvolver::processPiece (const float* input, float* output, int 
 
     fft.forward (blockInput.data(), current.data());
     std::copy (older.begin(), older.end(), sum.begin());
-    multiplyAdd (current.data(), partitions.data(), sum.data(), numBins);
+    kernels->spectrumMultiplyAdd (current.data(), partitions.data(), sum.data(), numBins);
     fft.inverse (sum.data(), result.data());
 
     for (int i = 0; i < count; ++i)

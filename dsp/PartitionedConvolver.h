@@ -1,6 +1,7 @@
 #pragma once
 
 #include "dsp/RealFft.h"
+#include "dsp/VectorKernels.h"
 
 #include <vector>
 
@@ -34,6 +35,9 @@ public:
 
     void reset() noexcept;
 
+    /** The instruction set of the spectrum products (by default the best the processor has). */
+    void setKernelPath (VectorKernels::Path path) noexcept { kernels = &VectorKernels::get (path); }
+
     /** Any count; input and output may be the same array. */
     void process (const float* input, float* output, int count) noexcept;
 
@@ -50,6 +54,7 @@ private:
     std::vector<float> current, sum;
     std::vector<float> blockInput;                // fftSize: this block so far, zero padded
     std::vector<float> result, overlap;
+    const VectorKernels* kernels = &VectorKernels::best();
     int newestSlot = 0;
     int position = 0;
 };

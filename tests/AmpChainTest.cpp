@@ -526,7 +526,7 @@ std::vector<AmpChain::Settings> movingSettings (int steps)
     return result;
 }
 
-class AmpChainPathTest : public ::testing::TestWithParam<zarnel::AmpKernels::Path>
+class AmpChainPathTest : public ::testing::TestWithParam<zarnel::VectorKernels::Path>
 {
 };
 
@@ -571,29 +571,29 @@ TEST_P (AmpChainPathTest, StageByStageMatchesSampleBySample)
     }
 }
 
-std::string pathName (const testing::TestParamInfo<zarnel::AmpKernels::Path>& info)
+std::string pathName (const testing::TestParamInfo<zarnel::VectorKernels::Path>& info)
 {
-    return info.param == zarnel::AmpKernels::Path::avx2 ? "avx2" : "baseline";
+    return info.param == zarnel::VectorKernels::Path::avx2 ? "avx2" : "baseline";
 }
 
 // The AVX2 path only where the processor has it (otherwise the chain stays on the baseline and
 // the test is skipped).
-std::vector<zarnel::AmpKernels::Path> availablePaths()
+std::vector<zarnel::VectorKernels::Path> availablePaths()
 {
-    std::vector<zarnel::AmpKernels::Path> paths { zarnel::AmpKernels::Path::baseline };
-    if (zarnel::AmpKernels::avx2Available())
-        paths.push_back (zarnel::AmpKernels::Path::avx2);
+    std::vector<zarnel::VectorKernels::Path> paths { zarnel::VectorKernels::Path::baseline };
+    if (zarnel::VectorKernels::avx2Available())
+        paths.push_back (zarnel::VectorKernels::Path::avx2);
     return paths;
 }
 
 INSTANTIATE_TEST_SUITE_P (Paths, AmpChainPathTest, ::testing::ValuesIn (availablePaths()), pathName);
 
-TEST (AmpKernels, AskingForAvx2GivesItOnlyWhereTheProcessorHasIt)
+TEST (VectorKernels, AskingForAvx2GivesItOnlyWhereTheProcessorHasIt)
 {
-    const auto& table = zarnel::AmpKernels::get (zarnel::AmpKernels::Path::avx2);
-    EXPECT_EQ (table.path == zarnel::AmpKernels::Path::avx2, zarnel::AmpKernels::avx2Available());
-    EXPECT_EQ (&zarnel::AmpKernels::best(), &table);
-    EXPECT_EQ (zarnel::AmpKernels::get (zarnel::AmpKernels::Path::baseline).path, zarnel::AmpKernels::Path::baseline);
+    const auto& table = zarnel::VectorKernels::get (zarnel::VectorKernels::Path::avx2);
+    EXPECT_EQ (table.path == zarnel::VectorKernels::Path::avx2, zarnel::VectorKernels::avx2Available());
+    EXPECT_EQ (&zarnel::VectorKernels::best(), &table);
+    EXPECT_EQ (zarnel::VectorKernels::get (zarnel::VectorKernels::Path::baseline).path, zarnel::VectorKernels::Path::baseline);
 }
 
 } // namespace

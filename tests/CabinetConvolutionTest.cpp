@@ -73,21 +73,26 @@ TEST_P (PartitionedConvolverTest, MatchesADirectConvolutionHoweverTheCallsAreCut
     const auto h = response (c.responseLength, 3u);
     const auto x = noise (6000, 4u, 0.5f);
 
-    zarnel::PartitionedConvolver engine (h.data(), (int) h.size(), c.blockSize);
-    std::vector<float> y = x;
-    int start = 0;
-    for (int n : callLengths (c.callSize, (int) x.size()))
-    {
-        engine.process (y.data() + start, y.data() + start, n);
-        start += n;
-    }
-
     double scale = 0.0;
     for (float v : h)
         scale += std::abs (v);
 
-    for (int t = 0; t < (int) x.size(); ++t)
-        ASSERT_NEAR (y[(size_t) t], direct (h, x, t), 1.0e-5 * std::max (1.0, scale)) << "sample " << t;
+    // Both instruction sets of the spectrum products (AVX2 only where the processor has it).
+    for (const auto path : { zarnel::VectorKernels::Path::baseline, zarnel::VectorKernels::Path::avx2 })
+    {
+        zarnel::PartitionedConvolver engine (h.data(), (int) h.size(), c.blockSize);
+        engine.setKernelPath (path);
+        std::vector<float> y = x;
+        int start = 0;
+        for (int n : callLengths (c.callSize, (int) x.size()))
+        {
+            engine.process (y.data() + start, y.data() + start, n);
+            start += n;
+        }
+
+        for (int t = 0; t < (int) x.size(); ++t)
+            ASSERT_NEAR (y[(size_t) t], direct (h, x, t), 1.0e-5 * std::max (1.0, scale)) << "sample " << t;
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P (Cases, PartitionedConvolverTest,
