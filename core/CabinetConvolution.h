@@ -44,7 +44,8 @@ public:
 
     /** The engine block of the prepared size. */
     int getEngineBlockSize() const noexcept { return engineBlockSize; }
-    /** The length of the response now heard, after resampling (0 before any). */
+    /** The length of the response now heard, after resampling (0 before any); read it while the
+        audio is stopped. */
     int getCurrentResponseLength() const noexcept;
 
 private:
