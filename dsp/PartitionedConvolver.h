@@ -3,6 +3,7 @@
 #include "dsp/RealFft.h"
 #include "dsp/VectorKernels.h"
 
+#include <memory>
 #include <vector>
 
 namespace zarnel
@@ -16,6 +17,10 @@ namespace zarnel
     transform and the first partition's product; the older partitions' products are summed once
     per block. The cost per second of audio therefore does not depend on how the caller cuts its
     blocks, and since the position is the engine's own, it stays aligned whatever the caller does.
+
+    With small blocks the products of a long response would dominate, so only its head (the
+    first tailBlockFor (blockSize) samples) runs at the small block; the rest runs in a second
+    engine at that larger block, whose one block of delay the head's length covers exactly.
 
     Construct and destroy off the audio thread; process() and reset() allocate nothing.
 */
@@ -36,16 +41,40 @@ public:
     void reset() noexcept;
 
     /** The instruction set of the spectrum products (by default the best the processor has). */
-    void setKernelPath (VectorKernels::Path path) noexcept { kernels = &VectorKernels::get (path); }
+    void setKernelPath (VectorKernels::Path path) noexcept;
+
+    /** The block of the second engine behind a head run at blockSize (no second engine when it is
+        not larger than blockSize or the response is no longer). */
+    static int tailBlockFor (int blockSize) noexcept;
 
     /** Any count; input and output may be the same array. */
     void process (const float* input, float* output, int count) noexcept;
 
 private:
+    /** The response from tailBlock on, with tailBlock samples of delay: works once per tailBlock. */
+    class Tail
+    {
+    public:
+        Tail (const float* response, int length, int tailBlock);
+        void reset() noexcept;
+        /** Takes count input samples (never past its block boundary) and writes as many output
+            samples. */
+        void process (const float* input, float* output, int count) noexcept;
+        void setKernels (const VectorKernels& k) noexcept { kernels = &k; }
+
+    private:
+        const int blockSize, numBins, numPartitions;
+        RealFft fft;
+        std::vector<float> partitions, history, sum, blockInput, result, ready, overlap;
+        const VectorKernels* kernels = &VectorKernels::best();
+        int newestSlot = 0;
+        int position = 0;
+    };
+
     void processPiece (const float* input, float* output, int count) noexcept;
     void sumOlderPartitions() noexcept;
 
-    const int blockSize, fftSize, numBins, responseLength, numPartitions, historySlots;
+    const int blockSize, fftSize, numBins, responseLength, headLength, numPartitions, historySlots;
     RealFft fft;
     // Spectra are split: numBins real parts, then numBins imaginary parts.
     std::vector<float> partitions;  // numPartitions spectra, scaled by 1 / fftSize
@@ -57,6 +86,8 @@ private:
     const VectorKernels* kernels = &VectorKernels::best();
     int newestSlot = 0;
     int position = 0;
+    std::unique_ptr<Tail> tail;
+    std::vector<float> tailOutput;
 };
 
 } // namespace zarnel

@@ -71,7 +71,7 @@ TEST_P (PartitionedConvolverTest, MatchesADirectConvolutionHoweverTheCallsAreCut
 {
     const auto& c = GetParam();
     const auto h = response (c.responseLength, 3u);
-    const auto x = noise (6000, 4u, 0.5f);
+    const auto x = noise (std::max (6000, 2 * c.responseLength), 4u, 0.5f);
 
     double scale = 0.0;
     for (float v : h)
@@ -99,7 +99,11 @@ INSTANTIATE_TEST_SUITE_P (Cases, PartitionedConvolverTest,
                           ::testing::Values (ConvolverCase { 1, 32, 32 }, ConvolverCase { 7, 1, 1 },
                                              ConvolverCase { 64, 64, 96 }, ConvolverCase { 2048, 32, 32 },
                                              ConvolverCase { 2048, 64, 0 }, ConvolverCase { 3000, 256, 480 },
-                                             ConvolverCase { 3000, 1024, 1024 }, ConvolverCase { 500, 128, 7 }));
+                                             ConvolverCase { 3000, 1024, 1024 }, ConvolverCase { 500, 128, 7 },
+                                             // Long responses at small blocks: a head and a tail engine.
+                                             ConvolverCase { 9000, 32, 32 }, ConvolverCase { 9000, 64, 0 },
+                                             ConvolverCase { 513, 32, 96 }, ConvolverCase { 20000, 16, 1 },
+                                             ConvolverCase { 5000, 128, 480 }));
 
 TEST (PartitionedConvolverTest, ResetForgetsTheHistory)
 {
