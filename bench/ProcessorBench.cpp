@@ -80,6 +80,7 @@ void renderBuild (benchmark::State& state, const char* productId, int quality, d
     fillGuitarLikeSignal (source, phase, rate);
     int readPosition = 0;
     std::int64_t blockCount = 0;
+    double worst = 0.0;
 
     for (auto _ : state)
     {
@@ -93,12 +94,15 @@ void renderBuild (benchmark::State& state, const char* productId, int quality, d
             buffer.copyFrom (channel, 0, source, channel, readPosition, block);
         readPosition += block;
 
+        const auto start = std::chrono::steady_clock::now();
         processor.processBlock (buffer, midi);
+        worst = std::max (worst, std::chrono::duration<double> (std::chrono::steady_clock::now() - start).count());
         benchmark::DoNotOptimize (buffer.getReadPointer (0));
     }
 
     const double audioSeconds = (double) state.iterations() * block / rate;
     state.counters["realtime_x"] = benchmark::Counter (audioSeconds, benchmark::Counter::kIsRate);
+    state.counters["worst_block_share"] = worst / (block / rate);
 }
 
 void ampDesigner (benchmark::State& state)
@@ -109,7 +113,8 @@ void ampDesigner (benchmark::State& state)
 /** The default chain "amp,delay,reverb" with both pedals switched on. */
 void ampWithDelayAndReverb (benchmark::State& state)
 {
-    renderBuild (state, "strovane", (int) state.range (0), 48000.0, (int) state.range (1), { "delayOn", "reverbOn" });
+    renderBuild (state, "strovane", (int) state.range (0), (double) state.range (1), (int) state.range (2),
+                 { "delayOn", "reverbOn" });
 }
 
 /** The enable switch of the effect a single-product build runs ("eq3" runs the band equaliser). */
@@ -289,8 +294,8 @@ void switchOnWorstBlock (benchmark::State& state, const char* enableId)
 } // namespace
 
 BENCHMARK (ampWithDelayAndReverb)
-    ->ArgNames ({ "quality", "block" })
-    ->ArgsProduct ({ { 1, 2 }, { 32, 64, 96, 128, 512 } })
+    ->ArgNames ({ "quality", "rate", "block" })
+    ->ArgsProduct ({ { 1, 2 }, { 44100, 48000, 96000 }, { 32, 64, 96, 128, 256, 480, 512, 1024 } })
     ->MinTime (0.2);
 
 BENCHMARK (ampWithPracticeTools)
@@ -308,7 +313,7 @@ BENCHMARK_CAPTURE (switchOnWorstBlock, reverb, "reverbOn")->Arg (64)->Iterations
 // The amp designer's default sound (designer cabinet on) at each quality.
 BENCHMARK (ampDesigner)
     ->ArgNames ({ "quality", "rate", "block" })
-    ->ArgsProduct ({ { 0, 1, 2 }, { 44100, 48000, 96000 }, { 32, 64, 96, 128, 256, 512, 1024 } })
+    ->ArgsProduct ({ { 0, 1, 2 }, { 44100, 48000, 96000 }, { 32, 64, 96, 128, 256, 480, 512, 1024 } })
     ->MinTime (0.2);
 
 int main (int argc, char** argv)

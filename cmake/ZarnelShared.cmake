@@ -133,3 +133,23 @@ if(ZARNEL_APP_SOURCES)
             COMPILE_OPTIONS "-Wall;-Wextra;-Wno-unused-parameter")
     endif()
 endif()
+
+# Fast FFT: zarnel::RealFft runs on FFTW (single precision, linked directly, so the plug-ins need
+# only the run-time library). Its planner is made thread-safe process-wide, since every bundle in
+# one host shares the one libfftw3f. JUCE's own FFTW engine stays off: it plans its real
+# transforms in place, which FFTW runs through buffers it allocates on every call.
+pkg_check_modules(ZARNEL_FFTW REQUIRED IMPORTED_TARGET fftw3f)
+find_library(ZARNEL_FFTW_THREADS fftw3f_threads REQUIRED)
+target_link_libraries(zarnel_shared PUBLIC PkgConfig::ZARNEL_FFTW ${ZARNEL_FFTW_THREADS})
+
+# The amp chain's AVX2+FMA loops: one source file built for that instruction set, chosen at run
+# time (the rest of the code stays baseline x86-64, so the plug-ins run on any 64-bit x86).
+# No contraction into fused multiply-adds: their other rounding, magnified by the preamp's gain,
+# would take the output further than 1e-6 from the sample-by-sample chain. Both kernel files
+# assume no floating-point traps (nothing here uses them), so the waveshapers' choices vectorise.
+set_property(SOURCE "${PROJECT_SOURCE_DIR}/dsp/VectorKernelsBaseline.cpp" "${PROJECT_SOURCE_DIR}/dsp/VectorKernelsAvx2.cpp"
+    APPEND PROPERTY COMPILE_OPTIONS -fno-trapping-math)
+if(CMAKE_SYSTEM_PROCESSOR MATCHES "x86_64|AMD64|amd64")
+    set_property(SOURCE "${PROJECT_SOURCE_DIR}/dsp/VectorKernelsAvx2.cpp" APPEND PROPERTY COMPILE_OPTIONS
+        -mavx2 -mfma -ffp-contract=off)
+endif()

@@ -190,10 +190,7 @@ void StrovaneAudioProcessor::updateCabinet()
                                           : -60.0f;
         }
 
-        juce::AudioBuffer<float> buffer (1, (int) response.size());
-        buffer.copyFrom (0, 0, response.data(), (int) response.size());
-        convolution.loadImpulseResponse (std::move (buffer), responseRate, juce::dsp::Convolution::Stereo::no,
-                                         juce::dsp::Convolution::Trim::no, juce::dsp::Convolution::Normalise::no);
+        convolution.loadImpulseResponse (std::move (response), responseRate);
     }
 
     loadedCabKind = mode;

@@ -181,6 +181,7 @@ int StrovaneAudioProcessor::computeModulationFrames (const float* input, int n) 
     struct Slot { int source, target; float amount; };
     std::array<Slot, 4> slots {};
     float volumeDepth = 0.0f;
+    bool followerUsed = false;
 
     for (size_t k = 0; k < slots.size(); ++k)
     {
@@ -190,7 +191,16 @@ int StrovaneAudioProcessor::computeModulationFrames (const float* input, int n) 
 
         if (slots[k].source > 0 && slots[k].target == volumeTarget)
             volumeDepth += std::abs (slots[k].amount);
+
+        followerUsed = followerUsed || (slots[k].source == 3 && slots[k].target > 0);
     }
+
+    // The envelope follower runs only while a slot uses it, and starts from silence when one
+    // starts to.
+    if (followerUsed && ! envelopeInUse)
+        envelope.reset();
+
+    envelopeInUse = followerUsed;
 
     currentVolumeDepth = volumeDepth;
 
@@ -204,7 +214,7 @@ int StrovaneAudioProcessor::computeModulationFrames (const float* input, int n) 
         const int m = juce::jmin (modStep, n - offset);
 
         float env = 0.0f;
-        for (int i = 0; i < m; ++i)
+        for (int i = 0; i < m && followerUsed; ++i)
         {
             // A non-finite input sample never reaches the follower, so it cannot poison it.
             const float x = input[offset + i];
@@ -258,6 +268,13 @@ void StrovaneAudioProcessor::updateToneFilters (const float* lastFrame) noexcept
     float c, s;
 
     const float air = modulatedValue (cabAirTarget, ampParams[pCabBright]->load(), lastFrame);
+    const std::array<float, 4> design { air, ampParams[pLowCut]->load(), ampParams[pHighCut]->load(), fs };
+
+    // Redesigned only when one of them changed.
+    if (design == toneFilterDesign)
+        return;
+
+    toneFilterDesign = design;
     const float A = std::pow (10.0f, (air - 0.5f) * 16.0f / 40.0f);
     angle (juce::jmin (0.4f * fs, 3500.0f), c, s);
     const float beta = 2.0f * std::sqrt (A) * s / 1.4f;
@@ -268,7 +285,7 @@ void StrovaneAudioProcessor::updateToneFilters (const float* lastFrame) noexcept
     airShelf.a1 = 2.0f * ((A - 1.0f) - (A + 1.0f) * c) / a0;
     airShelf.a2 = ((A + 1.0f) - (A - 1.0f) * c - beta) / a0;
 
-    angle (ampParams[pLowCut]->load(), c, s);
+    angle (design[1], c, s);
     float alpha = s / 1.414f;
     float k = 1.0f / (1.0f + alpha);
     lowCutFilter.b0 = lowCutFilter.b2 = (1.0f + c) / 2.0f * k;
@@ -276,7 +293,7 @@ void StrovaneAudioProcessor::updateToneFilters (const float* lastFrame) noexcept
     lowCutFilter.a1 = -2.0f * c * k;
     lowCutFilter.a2 = (1.0f - alpha) * k;
 
-    angle (juce::jmin (ampParams[pHighCut]->load(), 0.45f * fs), c, s);
+    angle (juce::jmin (design[2], 0.45f * fs), c, s);
     alpha = s / 1.414f;
     k = 1.0f / (1.0f + alpha);
     highCutFilter.b0 = highCutFilter.b2 = (1.0f - c) / 2.0f * k;
@@ -359,13 +376,7 @@ void StrovaneAudioProcessor::renderSubBlock (float* const channels[2], int numCh
 
     if (rawIndex (ampParams[pCabMode], 0, 2) != 0 && loadedCabKind.load() != 0)
     {
-        for (int start = 0; start < n; start += blockSize)
-        {
-            float* piece[1] = { left + start };
-            juce::dsp::AudioBlock<float> block (piece, 1, (size_t) juce::jmin (blockSize, n - start));
-            juce::dsp::ProcessContextReplacing<float> context (block);
-            convolution.process (context);
-        }
+        convolution.process (left, n);
     }
 
     updateToneFilters (modFrames[(size_t) steps - 1].offsets.data());

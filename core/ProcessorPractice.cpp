@@ -191,7 +191,7 @@ void StrovaneAudioProcessor::analyseSpectrum (const float* first, const float* s
         spectrumWindow.multiplyWithWindowingTable (spectrumWork.data(), (size_t) spectrumSize);
         // Only bins 1 to 511 are read: the non-negative half of the transform is enough, and a
         // plain square root gives the same magnitudes as std::abs of the complex bins.
-        spectrumFft.performRealOnlyForwardTransform (spectrumWork.data(), true);
+        spectrumFft.performRealOnlyForwardTransform (spectrumWork.data());
         for (int bin = 1; bin < spectrumSize / 2; ++bin)
         {
             const float re = spectrumWork[(size_t) (2 * bin)], im = spectrumWork[(size_t) (2 * bin + 1)];

@@ -202,7 +202,7 @@ void StrovaneAudioProcessor::prepareToPlay (double newSampleRate, int samplesPer
     }
     updateCabinet();
 
-    convolution.prepare ({ sampleRate, (juce::uint32) blockSize, 1 });
+    convolution.prepare (sampleRate, blockSize);
 
     for (auto* filter : { &airShelf, &lowCutFilter, &highCutFilter })
         filter->clear();

@@ -5,12 +5,14 @@
 
 #include "core/AudioHealthLog.h"
 #include "core/Bindings.h"
+#include "core/CabinetConvolution.h"
 #include "core/EffectCatalogue.h"
 #include "core/FxEngine.h"
 #include "core/ModTargets.h"
 #include "dsp/AmpChain.h"
 #include "dsp/BuildingBlocks.h"
 #include "dsp/ModulationSources.h"
+#include "dsp/RealFft.h"
 #include "tools/FilePlayer.h"
 #include "tools/Metronome.h"
 #include "tools/Tuner.h"
@@ -219,6 +221,7 @@ private:
 
     zarnel::Lfo lfo1, lfo2;
     zarnel::EnvelopeFollower envelope;
+    bool envelopeInUse = false;
 
     zarnel::fx::FxEngine effectsEngine;
 
@@ -233,7 +236,7 @@ private:
     std::vector<ModFrame> modFrames;
     std::vector<float> scratchLeft, scratchRight;
     std::vector<float> sidechainLeft, sidechainRight;
-    juce::dsp::Convolution convolution;
+    CabinetConvolution convolution;
 
     juce::CriticalSection chainLock;
     zarnel::fx::ChainOrder chainCopy;
@@ -243,6 +246,7 @@ public:
 
 private:
     Biquad airShelf, lowCutFilter, highCutFilter;
+    std::array<float, 4> toneFilterDesign {}; // the air, low cut, high cut and rate they were designed for
 
     // Cabinet and user impulse response, guarded by cabLock.
     juce::CriticalSection cabLock;
@@ -318,7 +322,7 @@ private:
     static constexpr int numSpectrumBands = 96;
     std::vector<float> spectrumFifo;
     int spectrumFifoPos = 0;
-    juce::dsp::FFT spectrumFft { spectrumOrder };
+    zarnel::RealFft spectrumFft { spectrumOrder };
     juce::dsp::WindowingFunction<float> spectrumWindow { (size_t) spectrumSize,
                                                          juce::dsp::WindowingFunction<float>::hann, true };
     std::vector<float> spectrumWork;

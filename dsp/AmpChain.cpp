@@ -42,6 +42,7 @@ void AmpChain::prepare (double newSampleRate) noexcept
     masterSmoother.coefficient = gainCoefficient;
 
     const auto stored = settings;
+    retuneAll = true;
     setParams (stored);
     reset();
 }
@@ -60,31 +61,55 @@ void AmpChain::reset() noexcept
 
     inputSmoother.initialised = false;
     masterSmoother.initialised = false;
+    retuneAll = true;
 }
 
 void AmpChain::setParams (const Settings& newSettings) noexcept
 {
-    settings = newSettings;
-    const auto& s = settings;
+    // Each stage is retuned only when a value it depends on changed (the modulation calls this
+    // every 32 samples, mostly with the same values); after prepare or reset every stage is.
+    const bool all = retuneAll;
+    const auto& o = settings;
+    const auto& s = newSettings;
+    retuneAll = false;
 
-    inputSmoother.setTarget (gainFromDecibels (s.input));
-    masterSmoother.setTarget (gainFromDecibels (s.master));
+    if (all || s.input != o.input)
+        inputSmoother.setTarget (gainFromDecibels (s.input));
+
+    if (all || s.master != o.master)
+        masterSmoother.setTarget (gainFromDecibels (s.master));
 
     inputGate.setEnabled (s.gateOn);
-    inputGate.setThreshold (s.gate);
 
-    filter.setParams (std::clamp (s.filterMode, 0, 2), logFrequencyFromNormalised (s.filterCutoff), s.filterReso);
+    if (all || s.gate != o.gate)
+        inputGate.setThreshold (s.gate);
 
-    boost.setParams (s.boostOn, s.boostDrive, s.boostTone, s.boostLevel);
+    if (all || s.filterMode != o.filterMode || s.filterCutoff != o.filterCutoff || s.filterReso != o.filterReso)
+        filter.setParams (std::clamp (s.filterMode, 0, 2), logFrequencyFromNormalised (s.filterCutoff), s.filterReso);
 
-    rbj::highPass (tightHighPass, sampleRate, 40.0f + 280.0f * clampOrLow (s.tight, 0.0f, 1.0f), 1.414f);
+    if (all || s.boostOn != o.boostOn || s.boostDrive != o.boostDrive || s.boostTone != o.boostTone
+        || s.boostLevel != o.boostLevel)
+        boost.setParams (s.boostOn, s.boostDrive, s.boostTone, s.boostLevel);
 
-    preamp.setParams (std::clamp (s.voice, 0, 3), s.drive, s.stages, s.clip, s.bias);
-    toneStack.setParams (s.bass, s.mid, s.treble, s.midFreq);
-    powerAmp.setParams (s.power, s.sag, s.presence, s.depth);
+    if (all || s.tight != o.tight)
+        rbj::highPass (tightHighPass, sampleRate, 40.0f + 280.0f * clampOrLow (s.tight, 0.0f, 1.0f), 1.414f);
 
+    if (all || s.voice != o.voice || s.drive != o.drive || s.stages != o.stages || s.clip != o.clip || s.bias != o.bias)
+        preamp.setParams (std::clamp (s.voice, 0, 3), s.drive, s.stages, s.clip, s.bias);
+
+    if (all || s.bass != o.bass || s.mid != o.mid || s.treble != o.treble || s.midFreq != o.midFreq)
+        toneStack.setParams (s.bass, s.mid, s.treble, s.midFreq);
+
+    if (all || s.power != o.power || s.sag != o.sag || s.presence != o.presence || s.depth != o.depth)
+        powerAmp.setParams (s.power, s.sag, s.presence, s.depth);
+
+    // The speaker filter is not designed at all while it is off.
     speakerFilter.setEnabled (s.speakerOn);
-    speakerFilter.setParams (s.speakerTone, s.speakerSize);
+
+    if (s.speakerOn && (all || ! o.speakerOn || s.speakerTone != o.speakerTone || s.speakerSize != o.speakerSize))
+        speakerFilter.setParams (s.speakerTone, s.speakerSize);
+
+    settings = newSettings;
 }
 
 float AmpChain::processSample (float x) noexcept
@@ -116,7 +141,47 @@ float AmpChain::processSample (float x) noexcept
     return x * masterGain;
 }
 
+void AmpChain::processRun (float* x, int n) noexcept
+{
+    inputSmoother.fill (inputGains.data(), n);
+    masterSmoother.fill (masterGains.data(), n);
+    inputGain = inputGains[(size_t) n - 1];
+    masterGain = masterGains[(size_t) n - 1];
+
+    kernels->multiply (x, inputGains.data(), n);
+    inputGate.process (x, n);
+
+    if (settings.filterOn && ! settings.filterPos)
+        filter.process (x, n);
+
+    boost.process (x, n, scratchA.data(), scratchB.data(), scratchC.data(), *kernels);
+
+    if (settings.bright)
+        brightShelf.process (x, n);
+
+    tightHighPass.process (x, n);
+
+    preamp.process (x, n, scratchA.data(), *kernels);
+    toneStack.process (x, n);
+    powerAmp.process (x, n, scratchA.data(), *kernels);
+
+    if (settings.filterOn && settings.filterPos)
+        filter.process (x, n);
+
+    speakerFilter.process (x, n);
+    kernels->multiply (x, masterGains.data(), n);
+}
+
 void AmpChain::process (float* samples, int count) noexcept
+{
+    if (samples == nullptr)
+        return;
+
+    for (int start = 0; start < count; start += maxRun)
+        processRun (samples + start, std::min (maxRun, count - start));
+}
+
+void AmpChain::processPerSample (float* samples, int count) noexcept
 {
     if (samples == nullptr)
         return;

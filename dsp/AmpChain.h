@@ -1,5 +1,6 @@
 #pragma once
 
+#include "dsp/VectorKernels.h"
 #include "dsp/BuildingBlocks.h"
 #include "dsp/OnePoleSmoother.h"
 
@@ -10,13 +11,18 @@ namespace zarnel
 
 /** The amp designer's mono amplifier chain.
 
-    A fixed chain of stages run one sample at a time, in place: input gain, input gate,
-    optional filter (before the boost or after the power amp), boost, bright shelf, tight
-    high-pass, preamp, tone stack, power amp, speaker filter and master gain.
+    A fixed chain of stages, in place: input gain, input gate, optional filter (before the boost
+    or after the power amp), boost, bright shelf, tight high-pass, preamp, tone stack, power amp,
+    speaker filter and master gain. process() runs the chain stage by stage over runs of up to
+    maxRun samples (each stage loops over the run and keeps its state for the next), so that
+    the loops without state from sample to sample vectorise, on AVX2 with FMA where the
+    processor has it (VectorKernels); processPerSample() runs the same chain one sample at a time
+    through every stage and is kept as its reference.
 
     prepare() takes the chain's own rate (the oversampled rate when it runs inside an
-    oversampler) and is the only call that does any set-up work; setParams() retunes the
-    stages once per sub-block; process() only evaluates them. Nothing here allocates or locks.
+    oversampler) and is the only call that does any set-up work; setParams() retunes, once per
+    sub-block, only the stages whose settings changed (all of them after prepare or reset);
+    process() only evaluates them. Nothing here allocates or locks.
 */
 class AmpChain
 {
@@ -70,6 +76,7 @@ public:
         /** Opens above the threshold and closes 6 dB below it. */
         void setThreshold (float thresholdDb) noexcept;
         float process (float x) noexcept;
+        void process (float* samples, int n) noexcept;
 
         bool isOpen() const noexcept { return open; }
         float getGain() const noexcept { return gain; }
@@ -103,6 +110,9 @@ public:
         void reset() noexcept;
         void setParams (bool on, float drive, float tone, float levelDb) noexcept;
         float process (float x) noexcept;
+        /** n samples in place; drive, level and highBand hold n values of scratch each. */
+        void process (float* samples, int n, float* drive, float* level, float* highBand,
+                      const VectorKernels& kernels) noexcept;
 
         float getDriveGain() const noexcept { return driveGain; }
         float getLevelGain() const noexcept { return levelGain; }
@@ -131,6 +141,7 @@ public:
         /** The cutoff is clamped to 20 Hz .. 0.45 of the sample rate. */
         void setParams (int mode, float cutoffHz, float resonance) noexcept;
         float process (float x) noexcept;
+        void process (float* samples, int n) noexcept;
 
         float getDamping() const noexcept { return k; }
 
@@ -156,6 +167,7 @@ public:
         void setEnabled (bool shouldBeOn) noexcept { enabled = shouldBeOn; }
         void setParams (float tone, float size) noexcept;
         float process (float x) noexcept;
+        void process (float* samples, int n) noexcept;
 
     private:
         bool enabled = true;
@@ -175,6 +187,8 @@ public:
         void reset() noexcept;
         void setParams (int voice, float drive, int stages, float clip, float bias) noexcept;
         float process (float x) noexcept;
+        /** n samples in place; gains holds n values of scratch. */
+        void process (float* samples, int n, float* gains, const VectorKernels& kernels) noexcept;
 
         int getStageCount() const noexcept { return stageCount; }
         /** The per-stage gain of the current sample. */
@@ -213,6 +227,7 @@ public:
         void reset() noexcept;
         void setParams (float bass, float mid, float treble, float midFreq) noexcept;
         float process (float x) noexcept;
+        void process (float* samples, int n) noexcept;
 
     private:
         double sampleRate = 44100.0;
@@ -230,6 +245,8 @@ public:
         void reset() noexcept;
         void setParams (float power, float sag, float presence, float depth) noexcept;
         float process (float x) noexcept;
+        /** n samples in place; sagFactors holds n values of scratch. */
+        void process (float* samples, int n, float* sagFactors, const VectorKernels& kernels) noexcept;
 
         float getDriveGain() const noexcept { return driveGain; }
         float getMakeUpGain() const noexcept { return makeUpGain; }
@@ -252,8 +269,16 @@ public:
     /** Clears every stage and re-arms the gain smoothers, so that the next setParams jumps. */
     void reset() noexcept;
     void setParams (const Settings& settings) noexcept;
-    /** Mono, in place. */
+    /** Mono, in place, stage by stage. */
     void process (float* samples, int count) noexcept;
+    /** The same, one sample at a time through the whole chain (the reference of process()). */
+    void processPerSample (float* samples, int count) noexcept;
+
+    /** The longest run process() takes through the stages at once; longer calls are cut. */
+    static constexpr int maxRun = 256;
+    /** The instruction set of the vectorised loops (by default the best the processor has). */
+    void setKernelPath (VectorKernels::Path path) noexcept { kernels = &VectorKernels::get (path); }
+    VectorKernels::Path getKernelPath() const noexcept { return kernels->path; }
 
     double getSampleRate() const noexcept { return sampleRate; }
     const Settings& getSettings() const noexcept { return settings; }
@@ -263,8 +288,10 @@ public:
 
 private:
     float processSample (float x) noexcept;
+    void processRun (float* samples, int n) noexcept;
 
     Settings settings;
+    bool retuneAll = true;
     double sampleRate = 44100.0;
     float inputGain = 1.0f, masterGain = 1.0f;
     OnePoleSmoother inputSmoother, masterSmoother;
@@ -278,6 +305,9 @@ private:
     ToneStack toneStack;
     PowerAmp powerAmp;
     SpeakerFilter speakerFilter;
+
+    const VectorKernels* kernels = &VectorKernels::best();
+    std::array<float, maxRun> inputGains {}, masterGains {}, scratchA {}, scratchB {}, scratchC {};
 };
 
 } // namespace zarnel

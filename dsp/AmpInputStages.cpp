@@ -107,6 +107,15 @@ float AmpChain::InputGate::process (float x) noexcept
     return gain * x;
 }
 
+void AmpChain::InputGate::process (float* samples, int n) noexcept
+{
+    if (! enabled)
+        return;
+
+    for (int i = 0; i < n; ++i)
+        samples[i] = process (samples[i]);
+}
+
 //==============================================================================
 void AmpChain::Boost::prepare (double newSampleRate) noexcept
 {
@@ -167,6 +176,41 @@ float AmpChain::Boost::process (float x) noexcept
     return lowPassState * levelGain;
 }
 
+void AmpChain::Boost::process (float* samples, int n, float* drive, float* level, float* highBand,
+                               const VectorKernels& kernels) noexcept
+{
+    if (n <= 0)
+        return;
+
+    driveSmoother.fill (drive, n);
+    levelSmoother.fill (level, n);
+    driveGain = drive[n - 1];
+    levelGain = level[n - 1];
+
+    if (! enabled)
+        return;
+
+    float output = highPassOutput, input = highPassInput;
+    for (int i = 0; i < n; ++i)
+    {
+        output = highPassCoefficient * (output + samples[i] - input);
+        input = samples[i];
+        highBand[i] = output;
+    }
+    highPassOutput = output;
+    highPassInput = input;
+
+    kernels.boostShape (highBand, drive, samples, samples, n);
+
+    float state = lowPassState;
+    for (int i = 0; i < n; ++i)
+    {
+        state += lowPassCoefficient * (samples[i] - state);
+        samples[i] = state * level[i];
+    }
+    lowPassState = state;
+}
+
 //==============================================================================
 void AmpChain::Filter::prepare (double newSampleRate) noexcept
 {
@@ -214,6 +258,12 @@ float AmpChain::Filter::process (float x) noexcept
     }
 }
 
+void AmpChain::Filter::process (float* samples, int n) noexcept
+{
+    for (int i = 0; i < n; ++i)
+        samples[i] = process (samples[i]);
+}
+
 //==============================================================================
 void AmpChain::SpeakerFilter::prepare (double newSampleRate) noexcept
 {
@@ -248,6 +298,19 @@ float AmpChain::SpeakerFilter::process (float x) noexcept
         return x;
 
     return lowPass.process (peak.process (highPass.process (x))) * 0.95f;
+}
+
+void AmpChain::SpeakerFilter::process (float* samples, int n) noexcept
+{
+    if (! enabled)
+        return;
+
+    highPass.process (samples, n);
+    peak.process (samples, n);
+    lowPass.process (samples, n);
+
+    for (int i = 0; i < n; ++i)
+        samples[i] *= 0.95f;
 }
 
 } // namespace zarnel

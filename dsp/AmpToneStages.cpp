@@ -131,6 +131,50 @@ float AmpChain::Preamp::process (float x) noexcept
     return 0.75f * dcPreviousOutput;
 }
 
+void AmpChain::Preamp::process (float* samples, int n, float* gains, const VectorKernels& kernels) noexcept
+{
+    if (n <= 0)
+        return;
+
+    gainSmoother.fill (gains, n);
+    stageGain = gains[n - 1];
+
+    for (int s = 0; s < stageCount; ++s)
+    {
+        auto& stage = stageStates[(size_t) s];
+
+        float output = stage.highPassOutput, input = stage.previousInput;
+        for (int i = 0; i < n; ++i)
+        {
+            output = highPassCoefficient * (output + samples[i] - input);
+            input = samples[i];
+            samples[i] = output;
+        }
+        stage.highPassOutput = output;
+        stage.previousInput = input;
+
+        kernels.preampShape (samples, gains, halfBias, tanhHalfBias, clipBlend, n);
+
+        float state = stage.lowPassOutput;
+        for (int i = 0; i < n; ++i)
+        {
+            state += lowPassCoefficient * (samples[i] - state);
+            samples[i] = state;
+        }
+        stage.lowPassOutput = state;
+    }
+
+    float output = dcPreviousOutput, input = dcPreviousInput;
+    for (int i = 0; i < n; ++i)
+    {
+        output = dcPole * output + (samples[i] - input);
+        input = samples[i];
+        samples[i] = 0.75f * output;
+    }
+    dcPreviousOutput = output;
+    dcPreviousInput = input;
+}
+
 //==============================================================================
 void AmpChain::ToneStack::prepare (double newSampleRate) noexcept
 {
@@ -157,6 +201,13 @@ void AmpChain::ToneStack::setParams (float bass, float mid, float treble, float 
 float AmpChain::ToneStack::process (float x) noexcept
 {
     return trebleShelf.process (midPeak.process (bassShelf.process (x)));
+}
+
+void AmpChain::ToneStack::process (float* samples, int n) noexcept
+{
+    bassShelf.process (samples, n);
+    midPeak.process (samples, n);
+    trebleShelf.process (samples, n);
 }
 
 //==============================================================================
@@ -198,6 +249,23 @@ float AmpChain::PowerAmp::process (float x) noexcept
 
     y = depthPeak.process (y);
     return presenceShelf.process (y);
+}
+
+void AmpChain::PowerAmp::process (float* samples, int n, float* sagFactors, const VectorKernels& kernels) noexcept
+{
+    float envelope = sagEnvelope;
+    for (int i = 0; i < n; ++i)
+    {
+        const auto a = std::abs (samples[i]);
+        const auto p = a > envelope ? sagAttackPole : sagReleasePole;
+        envelope = (1.0f - p) * a + p * envelope;
+        sagFactors[i] = 1.0f - std::min (2.0f * envelope, 1.0f) * sagAmount * 0.5f;
+    }
+    sagEnvelope = envelope;
+
+    kernels.powerShape (samples, sagFactors, driveGain, makeUpGain, n);
+    depthPeak.process (samples, n);
+    presenceShelf.process (samples, n);
 }
 
 } // namespace zarnel

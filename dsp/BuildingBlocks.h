@@ -1,5 +1,6 @@
 #pragma once
 
+#include "dsp/FastTanh.h"
 #include "dsp/LogFrequency.h"
 
 namespace zarnel
@@ -68,6 +69,24 @@ struct BiquadSection
         return y;
     }
 
+    /** The same over n samples, in place. */
+    void process (float* samples, int n) noexcept
+    {
+        float s1 = z1, s2 = z2;
+
+        for (int i = 0; i < n; ++i)
+        {
+            const auto x = samples[i];
+            const auto y = b0 * x + s1;
+            s1 = b1 * x - a1 * y + s2;
+            s2 = b2 * x - a2 * y;
+            samples[i] = y;
+        }
+
+        z1 = s1;
+        z2 = s2;
+    }
+
     /** Clears the state and keeps the coefficients. */
     void clear() noexcept
     {
@@ -80,28 +99,7 @@ struct BiquadSection
     value everywhere and a few times cheaper than std::tanh; for the per-sample waveshapers. */
 inline float fastTanh (float x) noexcept
 {
-    constexpr float limit = 7.90531110763549805f; // beyond it the result rounds to +-1
-
-    x = x > limit ? limit : (x < -limit ? -limit : x);
-
-    if (x > -0.0004f && x < 0.0004f)
-        return x;
-
-    const float x2 = x * x;
-    float p = -2.76076847742355e-16f;
-    p = p * x2 + 2.00018790482477e-13f;
-    p = p * x2 - 8.60467152213735e-11f;
-    p = p * x2 + 5.12229709037114e-08f;
-    p = p * x2 + 1.48572235717979e-05f;
-    p = p * x2 + 6.37261928875436e-04f;
-    p = p * x2 + 4.89352455891786e-03f;
-
-    float q = 1.19825839466702e-06f;
-    q = q * x2 + 1.18534705686654e-04f;
-    q = q * x2 + 2.26843463243900e-03f;
-    q = q * x2 + 4.89352518554385e-03f;
-
-    return x * p / q;
+    return tanhApproximation::evaluate (x);
 }
 
 } // namespace zarnel

@@ -58,6 +58,18 @@ struct OnePoleSmoother
 
         return current;
     }
+
+    /** Writes the next count values, as count calls of next() would return them. */
+    void fill (float* out, int count) noexcept
+    {
+        int i = 0;
+
+        for (; i < count && current != target; ++i)
+            out[i] = next();
+
+        for (; i < count; ++i)
+            out[i] = current;
+    }
 };
 
 } // namespace zarnel

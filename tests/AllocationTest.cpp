@@ -552,7 +552,7 @@ TEST_P (AmpDesignerAllocationTest, CabinetImpulseResponsesChanging)
     ASSERT_TRUE (zarnel::test::writeImpulseResponseFile (longIr, 44100.0, 30000));
 
     // The message thread's side: a user file, or the designer cabinet with other settings; the
-    // convolution then prepares the new response on its own thread.
+    // convolution builds the new engine there, and the counted blocks take it over and crossfade.
     auto useCabinet = [&] (int round)
     {
         if (round % 2 == 1)

@@ -3,7 +3,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <string>
 #include <limits>
 #include <vector>
 
@@ -315,13 +317,21 @@ struct HandWiredChain
         boost.reset();
     }
 
-    void render (const AmpChain::Settings& s, std::vector<float>& samples)
+    void render (const AmpChain::Settings& settings, std::vector<float>& samples)
     {
-        const float inGain = std::pow (10.0f, s.input / 20.0f);
-        const float outGain = std::pow (10.0f, s.master / 20.0f);
+        render ([&settings] (size_t) { return settings; }, samples);
+    }
 
+    /** settingsAt (step) gives the settings of each 32-sample step; every stage is retuned on
+        every step. The input and master gains must stay the same (they are not smoothed here). */
+    template <typename SettingsAt>
+    void render (SettingsAt settingsAt, std::vector<float>& samples)
+    {
         for (size_t start = 0; start < samples.size(); start += 32)
         {
+            const AmpChain::Settings s = settingsAt (start / 32);
+            const float inGain = std::pow (10.0f, s.input / 20.0f);
+            const float outGain = std::pow (10.0f, s.master / 20.0f);
             gate.setEnabled (s.gateOn);
             gate.setThreshold (s.gate);
             filter.setParams (std::clamp (s.filterMode, 0, 2), zarnel::logFrequencyFromNormalised (s.filterCutoff), s.filterReso);
@@ -415,6 +425,175 @@ TEST (AmpChain, RunsItsStagesInOrderWithTheirSettings)
         for (size_t n = 0; n < input.size(); ++n)
             ASSERT_NEAR (actual[n], expected[n], 1e-6f + 1e-5f * std::abs (expected[n])) << n;
     }
+}
+
+TEST (AmpChain, RetunesEveryStageWhoseSettingChanged)
+{
+    // Each step changes one setting (in turn every one that a stage depends on) and sometimes
+    // none; the chain, which retunes only what changed, must sound like one that retunes all.
+    using Change = void (*) (AmpChain::Settings&, float);
+    const Change changes[] = {
+        [] (AmpChain::Settings& s, float v) { s.gate = -70.0f + 40.0f * v; },
+        [] (AmpChain::Settings& s, float v) { s.gateOn = v > 0.5f; },
+        [] (AmpChain::Settings& s, float v) { s.filterCutoff = v; },
+        [] (AmpChain::Settings& s, float v) { s.filterReso = v; },
+        [] (AmpChain::Settings& s, float v) { s.filterMode = (int) (v * 2.99f); },
+        [] (AmpChain::Settings& s, float v) { s.filterOn = v > 0.3f; },
+        [] (AmpChain::Settings& s, float v) { s.filterPos = v > 0.5f; },
+        [] (AmpChain::Settings& s, float v) { s.boostOn = v > 0.4f; },
+        [] (AmpChain::Settings& s, float v) { s.boostDrive = v; },
+        [] (AmpChain::Settings& s, float v) { s.boostTone = v; },
+        [] (AmpChain::Settings& s, float v) { s.boostLevel = -6.0f + 12.0f * v; },
+        [] (AmpChain::Settings& s, float v) { s.bright = v > 0.5f; },
+        [] (AmpChain::Settings& s, float v) { s.tight = v; },
+        [] (AmpChain::Settings& s, float v) { s.voice = (int) (v * 3.99f); },
+        [] (AmpChain::Settings& s, float v) { s.drive = v; },
+        [] (AmpChain::Settings& s, float v) { s.stages = 1 + (int) (v * 3.99f); },
+        [] (AmpChain::Settings& s, float v) { s.clip = v; },
+        [] (AmpChain::Settings& s, float v) { s.bias = v; },
+        [] (AmpChain::Settings& s, float v) { s.bass = v; },
+        [] (AmpChain::Settings& s, float v) { s.mid = v; },
+        [] (AmpChain::Settings& s, float v) { s.midFreq = v; },
+        [] (AmpChain::Settings& s, float v) { s.treble = v; },
+        [] (AmpChain::Settings& s, float v) { s.presence = v; },
+        [] (AmpChain::Settings& s, float v) { s.depth = v; },
+        [] (AmpChain::Settings& s, float v) { s.power = v; },
+        [] (AmpChain::Settings& s, float v) { s.sag = v; },
+        [] (AmpChain::Settings& s, float v) { s.speakerOn = v > 0.2f; },
+        [] (AmpChain::Settings& s, float v) { s.speakerTone = v; },
+        [] (AmpChain::Settings& s, float v) { s.speakerSize = v; },
+    };
+    constexpr int numChanges = (int) (sizeof (changes) / sizeof (changes[0]));
+
+    std::vector<AmpChain::Settings> steps (1 + 3 * numChanges * 3);
+    steps[0] = processorLike();
+    steps[0].speakerOn = true;
+    for (size_t k = 1; k < steps.size(); ++k)
+    {
+        steps[k] = steps[k - 1];
+        // Every third step changes nothing; the others walk the table in order, with varying values.
+        if (k % 3 != 0)
+            changes[(2 * (k / 3) + k % 3 - 1) % numChanges] (steps[k], (float) ((k * 37) % 101) / 100.0f);
+    }
+
+    const auto input = guitarLike ((int) steps.size() * 32, 96000.0, 0.4f);
+
+    AmpChain chain;
+    chain.prepare (96000.0);
+    auto actual = input;
+    for (size_t k = 0; k < steps.size(); ++k)
+    {
+        chain.setParams (steps[k]);
+        chain.process (actual.data() + 32 * k, 32);
+    }
+
+    HandWiredChain reference (96000.0);
+    auto expected = input;
+    reference.render ([&steps] (size_t step) { return steps[step]; }, expected);
+
+    for (size_t n = 0; n < input.size(); ++n)
+        ASSERT_NEAR (actual[n], expected[n], 1e-6f + 1e-5f * std::abs (expected[n])) << n;
+}
+
+//==============================================================================
+/** Settings that walk through every stage: boost and filter on, high gain, a moving sag. */
+std::vector<AmpChain::Settings> movingSettings (int steps)
+{
+    std::vector<AmpChain::Settings> result ((size_t) steps);
+    for (int k = 0; k < steps; ++k)
+    {
+        auto& s = result[(size_t) k];
+        const float v = 0.5f + 0.5f * std::sin (0.05f * (float) k);
+        s.input = -6.0f + 12.0f * v;
+        s.master = -12.0f + 6.0f * v;
+        s.boostOn = k % 40 < 30;
+        s.boostDrive = v;
+        s.filterOn = k % 50 > 10;
+        s.filterPos = k % 100 > 60;
+        s.filterMode = (k / 17) % 3;
+        s.filterCutoff = 0.3f + 0.5f * v;
+        s.bright = k % 30 < 20;
+        s.voice = (k / 60) % 4;
+        s.stages = 1 + (k / 45) % 4;
+        s.drive = v;
+        s.clip = 1.0f - v;
+        s.bias = 0.2f + 0.5f * v;
+        s.treble = v;
+        s.sag = 0.8f * v;
+        s.power = 1.0f - v;
+        s.speakerOn = k % 70 < 35;
+    }
+    return result;
+}
+
+class AmpChainPathTest : public ::testing::TestWithParam<zarnel::VectorKernels::Path>
+{
+};
+
+TEST_P (AmpChainPathTest, StageByStageMatchesSampleBySample)
+{
+    // Runs of the processor's oversampled steps (32 samples at 2x and 4x) and odd lengths, longer
+    // than one run too.
+    for (const double rate : { 44100.0, 96000.0, 192000.0 })
+    {
+        for (const int step : { 32, 64, 128, 1, 77, 600 })
+        {
+            SCOPED_TRACE (testing::Message() << rate << " Hz, steps of " << step);
+            const int steps = 24000 / step;
+            const auto settings = movingSettings (steps);
+            const auto input = guitarLike (steps * step, rate, 0.5f);
+
+            AmpChain blockwise, reference;
+            blockwise.prepare (rate);
+            reference.prepare (rate);
+            blockwise.setKernelPath (GetParam());
+            ASSERT_EQ (blockwise.getKernelPath(), GetParam());
+
+            auto a = input, b = input;
+            for (int k = 0; k < steps; ++k)
+            {
+                blockwise.setParams (settings[(size_t) k]);
+                reference.setParams (settings[(size_t) k]);
+                blockwise.process (a.data() + k * step, step);
+                reference.processPerSample (b.data() + k * step, step);
+            }
+
+            float largest = 0.0f;
+            for (size_t n = 0; n < a.size(); ++n)
+            {
+                ASSERT_NEAR (a[n], b[n], 1e-6f) << n;
+                largest = std::max (largest, std::abs (b[n]));
+            }
+            EXPECT_GT (largest, 0.05f);
+            EXPECT_EQ (blockwise.getInputGain(), reference.getInputGain());
+            EXPECT_EQ (blockwise.getMasterGain(), reference.getMasterGain());
+        }
+    }
+}
+
+std::string pathName (const testing::TestParamInfo<zarnel::VectorKernels::Path>& info)
+{
+    return info.param == zarnel::VectorKernels::Path::avx2 ? "avx2" : "baseline";
+}
+
+// The AVX2 path only where the processor has it (otherwise the chain stays on the baseline and
+// the test is skipped).
+std::vector<zarnel::VectorKernels::Path> availablePaths()
+{
+    std::vector<zarnel::VectorKernels::Path> paths { zarnel::VectorKernels::Path::baseline };
+    if (zarnel::VectorKernels::avx2Available())
+        paths.push_back (zarnel::VectorKernels::Path::avx2);
+    return paths;
+}
+
+INSTANTIATE_TEST_SUITE_P (Paths, AmpChainPathTest, ::testing::ValuesIn (availablePaths()), pathName);
+
+TEST (VectorKernels, AskingForAvx2GivesItOnlyWhereTheProcessorHasIt)
+{
+    const auto& table = zarnel::VectorKernels::get (zarnel::VectorKernels::Path::avx2);
+    EXPECT_EQ (table.path == zarnel::VectorKernels::Path::avx2, zarnel::VectorKernels::avx2Available());
+    EXPECT_EQ (&zarnel::VectorKernels::best(), &table);
+    EXPECT_EQ (zarnel::VectorKernels::get (zarnel::VectorKernels::Path::baseline).path, zarnel::VectorKernels::Path::baseline);
 }
 
 } // namespace

@@ -1,0 +1,220 @@
+// The cabinet convolution: the partitioned engine against a direct convolution for every way a
+// host may cut its blocks, the engine block chosen for each host block, and the crossfade when
+// the impulse response changes.
+
+#include "core/CabinetConvolution.h"
+#include "dsp/PartitionedConvolver.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <random>
+#include <vector>
+
+namespace
+{
+std::vector<float> noise (int n, unsigned seed, float level = 1.0f)
+{
+    std::mt19937 generator (seed);
+    std::uniform_real_distribution<float> value (-level, level);
+    std::vector<float> samples ((size_t) n);
+    for (auto& s : samples)
+        s = value (generator);
+    return samples;
+}
+
+/** A decaying response like a cabinet's. */
+std::vector<float> response (int length, unsigned seed)
+{
+    auto r = noise (length, seed);
+    for (int i = 0; i < length; ++i)
+        r[(size_t) i] *= std::exp (-4.0f * (float) i / (float) length);
+    return r;
+}
+
+/** y[t] = sum h[j] x[t - j], counting x from `from` on (earlier input is taken as silence). */
+double direct (const std::vector<float>& h, const std::vector<float>& x, int t, int from = 0)
+{
+    double sum = 0.0;
+    for (int j = 0; j < (int) h.size() && t - j >= from; ++j)
+        sum += (double) h[(size_t) j] * x[(size_t) (t - j)];
+    return sum;
+}
+
+/** Call lengths: a fixed size, or pseudo-random ones from 1 to 300 when size is 0. */
+std::vector<int> callLengths (int size, int total)
+{
+    std::mt19937 generator (99u);
+    std::uniform_int_distribution<int> length (1, 300);
+    std::vector<int> calls;
+    for (int done = 0; done < total;)
+    {
+        const int n = std::min (total - done, size > 0 ? size : length (generator));
+        calls.push_back (n);
+        done += n;
+    }
+    return calls;
+}
+
+struct ConvolverCase
+{
+    int responseLength, blockSize, callSize;
+};
+
+class PartitionedConvolverTest : public ::testing::TestWithParam<ConvolverCase>
+{
+};
+} // namespace
+
+TEST_P (PartitionedConvolverTest, MatchesADirectConvolutionHoweverTheCallsAreCut)
+{
+    const auto& c = GetParam();
+    const auto h = response (c.responseLength, 3u);
+    const auto x = noise (std::max (6000, 2 * c.responseLength), 4u, 0.5f);
+
+    double scale = 0.0;
+    for (float v : h)
+        scale += std::abs (v);
+
+    // Both instruction sets of the spectrum products (AVX2 only where the processor has it).
+    for (const auto path : { zarnel::VectorKernels::Path::baseline, zarnel::VectorKernels::Path::avx2 })
+    {
+        zarnel::PartitionedConvolver engine (h.data(), (int) h.size(), c.blockSize);
+        engine.setKernelPath (path);
+        std::vector<float> y = x;
+        int start = 0;
+        for (int n : callLengths (c.callSize, (int) x.size()))
+        {
+            engine.process (y.data() + start, y.data() + start, n);
+            start += n;
+        }
+
+        for (int t = 0; t < (int) x.size(); ++t)
+            ASSERT_NEAR (y[(size_t) t], direct (h, x, t), 1.0e-5 * std::max (1.0, scale)) << "sample " << t;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P (Cases, PartitionedConvolverTest,
+                          ::testing::Values (ConvolverCase { 1, 32, 32 }, ConvolverCase { 7, 1, 1 },
+                                             ConvolverCase { 64, 64, 96 }, ConvolverCase { 2048, 32, 32 },
+                                             ConvolverCase { 2048, 64, 0 }, ConvolverCase { 3000, 256, 480 },
+                                             ConvolverCase { 3000, 1024, 1024 }, ConvolverCase { 500, 128, 7 },
+                                             // Long responses at small blocks: a head and a tail engine.
+                                             ConvolverCase { 9000, 32, 32 }, ConvolverCase { 9000, 64, 0 },
+                                             ConvolverCase { 513, 32, 96 }, ConvolverCase { 20000, 16, 1 },
+                                             ConvolverCase { 5000, 128, 480 }));
+
+TEST (PartitionedConvolverTest, ResetForgetsTheHistory)
+{
+    const auto h = response (300, 5u);
+    const auto x = noise (1000, 6u);
+    zarnel::PartitionedConvolver engine (h.data(), (int) h.size(), 64);
+
+    std::vector<float> first = x, second = x;
+    engine.process (first.data(), first.data(), 500);
+    engine.reset();
+    engine.process (second.data(), second.data(), 1000);
+
+    for (int t = 0; t < 1000; ++t)
+        ASSERT_NEAR (second[(size_t) t], direct (h, x, t), 1.0e-5 * 20.0);
+}
+
+TEST (CabinetConvolutionTest, EngineBlockIsTheLargestPowerOfTwoNotAboveTheHostBlock)
+{
+    const std::pair<int, int> cases[] = { { 1, 1 }, { 32, 32 }, { 64, 64 }, { 96, 64 }, { 128, 128 },
+                                          { 480, 256 }, { 512, 512 }, { 1000, 512 }, { 1024, 1024 } };
+    for (const auto& [host, engine] : cases)
+    {
+        CabinetConvolution convolution;
+        convolution.prepare (48000.0, host);
+        EXPECT_EQ (convolution.getEngineBlockSize(), engine) << "host block " << host;
+    }
+}
+
+TEST (CabinetConvolutionTest, PassesTheInputUntilAResponseIsLoaded)
+{
+    CabinetConvolution convolution;
+    convolution.prepare (48000.0, 64);
+    auto x = noise (64, 7u);
+    const auto original = x;
+    convolution.process (x.data(), 64);
+    EXPECT_EQ (x, original);
+    EXPECT_EQ (convolution.getCurrentResponseLength(), 0);
+}
+
+TEST (CabinetConvolutionTest, AResponseLoadedBeforePrepareIsHeardAtOnce)
+{
+    const auto h = response (2048, 8u);
+    const auto x = noise (4800, 9u, 0.5f);
+
+    CabinetConvolution convolution;
+    convolution.loadImpulseResponse (h, 48000.0);
+    convolution.prepare (48000.0, 96);
+    EXPECT_EQ (convolution.getCurrentResponseLength(), 2048);
+
+    auto y = x;
+    for (int start = 0; start < (int) y.size(); start += 96)
+        convolution.process (y.data() + start, std::min (96, (int) y.size() - start));
+
+    for (int t = 0; t < (int) x.size(); ++t)
+        ASSERT_NEAR (y[(size_t) t], direct (h, x, t), 1.0e-4) << "sample " << t;
+}
+
+TEST (CabinetConvolutionTest, ANewResponseCrossfadesIn)
+{
+    constexpr double rate = 48000.0;
+    constexpr int block = 480, fade = 2400; // 50 ms
+    const auto a = response (1000, 10u), b = response (1500, 11u);
+    const auto x = noise (24000, 12u, 0.5f);
+
+    CabinetConvolution convolution;
+    convolution.loadImpulseResponse (a, rate);
+    convolution.prepare (rate, block);
+
+    auto y = x;
+    constexpr int swapAt = 4800;
+    for (int start = 0; start < (int) y.size(); start += block)
+    {
+        if (start == swapAt)
+            convolution.loadImpulseResponse (b, rate);
+        convolution.process (y.data() + start, block);
+    }
+
+    // Before the swap: response a. During the fade: the linear mix of both engines (the new one
+    // starting from silence at the swap). After it: response b alone.
+    for (int t = 0; t < swapAt; ++t)
+        ASSERT_NEAR (y[(size_t) t], direct (a, x, t), 1.0e-4) << "sample " << t;
+
+    for (int t = swapAt; t < swapAt + fade; t += 37)
+    {
+        const double mix = (double) (t - swapAt) / fade;
+        const double expected = (1.0 - mix) * direct (a, x, t) + mix * direct (b, x, t, swapAt);
+        ASSERT_NEAR (y[(size_t) t], expected, 1.0e-4) << "sample " << t;
+    }
+
+    for (int t = swapAt + fade; t < (int) x.size(); ++t)
+        ASSERT_NEAR (y[(size_t) t], direct (b, x, t, swapAt), 1.0e-4) << "sample " << t;
+}
+
+TEST (CabinetConvolutionTest, AResponseAtAnotherRateIsResampledAndScaled)
+{
+    // A single click at 96 kHz heard at 48 kHz: half the length, and the same gain at low
+    // frequencies (the resampled response has half the samples, each scaled by two).
+    std::vector<float> h (2000, 0.0f);
+    h[0] = 0.25f;
+
+    CabinetConvolution convolution;
+    convolution.loadImpulseResponse (h, 96000.0);
+    convolution.prepare (48000.0, 64);
+    EXPECT_EQ (convolution.getCurrentResponseLength(), 1000);
+
+    std::vector<float> x (64, 0.0f);
+    x[0] = 1.0f;
+    convolution.process (x.data(), 64);
+
+    double lowFrequencyGain = 0.0;
+    for (float v : x)
+        lowFrequencyGain += v;
+    EXPECT_NEAR (lowFrequencyGain, 0.25, 0.01);
+}
