@@ -1,6 +1,7 @@
 #include "tools/track/FilePlayerPanel.h"
 
 #include "core/StaticTables.h"
+#include "core/StrovaneAudioProcessor.h"
 
 namespace zarnel::ui
 {
@@ -34,6 +35,16 @@ void FilePlayerPanel::paint (juce::Graphics& g)
     g.fillAll (Palette::panel);
     g.setColour (Palette::outline);
     g.fillRect (0, 0, getWidth(), 1);
+}
+
+bool FilePlayerPanel::handleSpaceKey (bool)
+{
+    return false;
+}
+
+bool FilePlayerPanel::isEditingTrack() const
+{
+    return processor.editTarget.load() == 1;
 }
 
 } // namespace zarnel::ui

@@ -30,6 +30,10 @@ public:
 
     /** Opens or closes the panel: when that changes, repaints the chip and calls onExpandedChanged. */
     void setExpanded (bool open);
+    /** The space bar: true when the panel used it. */
+    bool handleSpaceKey (bool isRepeat);
+    /** The processor's edit target is the track. */
+    bool isEditingTrack() const;
 
     /** Called after the panel opened or closed, and after the processor's edit target changed. */
     std::function<void()> onExpandedChanged, onEditTargetChanged;

@@ -28,4 +28,8 @@ void TunerBar::paint (juce::Graphics& g)
     g.drawRoundedRectangle (getLocalBounds().toFloat().reduced (0.5f), 5.0f, 1.0f);
 }
 
+void TunerBar::update()
+{
+}
+
 } // namespace zarnel::ui

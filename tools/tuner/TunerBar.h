@@ -22,6 +22,8 @@ public:
     void setOpen (bool shouldBeOpen);
 
     std::function<void()> onOpenChanged;
+    /** Reads the tuner and updates the display (called by the editor's timer while open). */
+    void update();
 
     void paint (juce::Graphics&) override;
 
