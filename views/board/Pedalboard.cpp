@@ -87,7 +87,12 @@ void Pedalboard::setEnable (int index, float value)
 
 void Pedalboard::rebuildTiles()
 {
-    content->rebuild (chain, viewport.getViewHeight());
+    // The viewport's view height is cut to the content's own height, so the room it offers is
+    // asked for; a row that brings the scroll bar in is built again for the smaller room.
+    const int height = viewport.getMaximumVisibleHeight();
+    content->rebuild (chain, height);
+    if (viewport.getMaximumVisibleHeight() != height)
+        content->rebuild (chain, viewport.getMaximumVisibleHeight());
     signature.clear();
 }
 

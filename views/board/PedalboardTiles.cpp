@@ -321,7 +321,7 @@ void Pedalboard::Content::rebuild (const std::vector<int>& chain, int V)
         x += width + 28;
     }
 
-    setSize (juce::jmax (x + 56, owner.getViewport().getViewWidth()), V);
+    setSize (juce::jmax (x + 56, owner.getViewport().getMaximumVisibleWidth()), V);
     insertionSlot = -1;
     repaint();
 }
