@@ -129,6 +129,7 @@ bool StrovaneAudioProcessorEditor::keyPressed (const juce::KeyPress& key)
         return true;
 
     lastKey = key;
+    ++keyActions;
     metronomeBar.performAction (action);
     return true;
 }

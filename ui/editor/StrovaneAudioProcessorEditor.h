@@ -141,6 +141,8 @@ public:
     /** One tick of the 30 Hz refresh. */
     void tick() { timerCallback(); }
     float getInLevel() const noexcept { return inLevel; }
+    /** How many metronome actions the keys have run. */
+    int getKeyActionCount() const noexcept { return keyActions; }
     /** How often the response graph was fed a new curve. */
     int getGraphFeedCount() const noexcept { return graphFeeds; }
     float getOutLevel() const noexcept { return outLevel; }
@@ -210,6 +212,7 @@ private:
     std::unique_ptr<zarnel::ui::RoruzProductView> roruzView;
     bool userResized = false;
     int titleUpdates = 0;
+    int keyActions = 0;
     std::vector<float> cabCurve; // the cabinet response copied by each tick
     int graphFeeds = 0;
     int baseWidth = 0, baseHeight = 0;
