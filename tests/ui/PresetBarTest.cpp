@@ -10,6 +10,7 @@
 #include "tests/support/ImpulseResponseFile.h"
 #include "tests/support/MessagePump.h"
 #include "tests/support/UiTestSupport.h"
+#include "tests/support/UserPresetFolder.h"
 
 #include <gtest/gtest.h>
 
@@ -21,10 +22,10 @@ namespace
 struct PresetFixture
 {
     explicit PresetFixture (std::initializer_list<const char*> userPresets = {})
-        : folder (emptyFolder()), product ("strovane")
+        : product ("strovane")
     {
         for (const char* name : userPresets)
-            EXPECT_TRUE (product.processor->savePresetFile (folder.getChildFile (juce::String (name) + zarnel::presetFileExtension)));
+            EXPECT_TRUE (product.processor->savePresetFile (presets.file (name)));
         product.processor->setCurrentProgram (0);
         holder = std::make_unique<EditorHolder> (*product.processor);
     }
@@ -32,16 +33,8 @@ struct PresetFixture
     ~PresetFixture()
     {
         holder.reset();
-        folder.deleteRecursively();
     }
 
-    static juce::File emptyFolder()
-    {
-        auto f = zarnel::getUserPresetFolder();
-        f.deleteRecursively();
-        f.createDirectory();
-        return f;
-    }
 
     StrovaneAudioProcessorEditor& editor() { return dynamic_cast<StrovaneAudioProcessorEditor&> (*holder->editor); }
     StrovaneAudioProcessor& processor() { return *product.processor; }
@@ -59,7 +52,8 @@ struct PresetFixture
         parameter->setValueNotifyingHost (parameter->getValue() + by);
     }
 
-    juce::File folder;
+    UserPresetFolder presets;
+    const juce::File& folder = presets.folder;
     ProductProcessor product;
     std::unique_ptr<EditorHolder> holder;
 };
@@ -197,7 +191,7 @@ TEST (PresetBar, SavesUnderCleanedNamesInsideTheFolder)
     for (const auto& c : cases)
     {
         e.saveAsNamed (c.typed);
-        const juce::File file (f.folder.getFullPathName() + "/" + c.saved + ".gwpreset");
+        const auto file = f.presets.file (c.saved);
         EXPECT_TRUE (file.existsAsFile()) << c.typed;
         EXPECT_EQ (e.getCurrentPresetId(), 1000 + e.getUserPresetFiles().indexOf (file)) << c.typed;
         EXPECT_EQ (f.title(), c.saved) << c.typed;
@@ -211,8 +205,9 @@ TEST (PresetBar, SavesUnderCleanedNamesInsideTheFolder)
     EXPECT_EQ (f.folder.getNumberOfChildFiles (juce::File::findFiles), before) << "nothing saved for an empty name";
 
     // Saving under the selected preset's own name overwrites at once.
-    e.saveAsNamed ("Lead");
-    EXPECT_EQ (f.title(), "Lead");
+    ASSERT_EQ (f.title(), "..hidden");
+    e.saveAsNamed ("..hidden.");
+    EXPECT_EQ (f.title(), "..hidden");
     EXPECT_EQ (f.folder.getNumberOfChildFiles (juce::File::findFiles), before);
 }
 
@@ -282,6 +277,6 @@ TEST (PresetBar, SwitchingTheEditTargetTakesANewSnapshot)
     ASSERT_TRUE (f.settlesModified (true));
     f.processor().setEditTarget (1);
     e.getFilePlayerPanel()->onEditTargetChanged();
-    EXPECT_EQ (e.getCurrentPresetId(), 0);
-    EXPECT_FALSE (e.isModified());
+    EXPECT_FALSE (e.isModified()) << "the track sound is the new clean sound";
+    EXPECT_EQ (f.title(), f.processor().getPresetName());
 }
