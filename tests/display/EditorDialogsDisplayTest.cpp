@@ -27,6 +27,9 @@ struct OnScreenEditor
         holder = std::make_unique<EditorHolder> (*product.processor);
         editor().addToDesktop (juce::ComponentPeer::windowIsTemporary);
         editor().setVisible (true);
+        // The window is mapped and painted before the test's events arrive.
+        pumpMessagesUntil ([this] { return editor().isShowing() && editor().getPeer() != nullptr; }, 3000);
+        pumpMessagesFor (300);
     }
 
     ~OnScreenEditor()
@@ -270,7 +273,6 @@ TEST (EditorDialogs, PresetPopupOpensAndEscapeChangesNothing)
     auto& box = s.editor().getPresetBox();
     const int before = s.editor().getCurrentPresetId();
     box.showPopup();
-    pumpMessagesFor (200);
     EXPECT_TRUE (juce::PopupMenu::dismissAllActiveMenus()) << "the pop-up was open";
     pumpMessagesFor (100);
     EXPECT_EQ (s.editor().getCurrentPresetId(), before);
