@@ -319,3 +319,43 @@ TEST (EditorDialogs, ARealDragMovesAPedal)
     EXPECT_EQ (board.getChain(), zarnel::fx::parseChainOrder ("amp,delay,od"));
     EXPECT_EQ (board.getContent().getInsertionSlot(), -1);
 }
+
+TEST (EditorDialogs, AnXdotoolDragMovesAPedal)
+{
+    const juce::File xdotool ("/usr/bin/xdotool");
+    if (! xdotool.existsAsFile())
+        GTEST_SKIP() << "xdotool is not installed";
+
+    OnScreenEditor s;
+    auto& e = s.editor();
+    e.setTopLeftPosition (40, 40);
+    s.processor().setFxChain (zarnel::fx::parseChainOrder ("od,amp,delay"));
+    e.tick();
+    e.showTab (2);
+    pumpMessagesFor (300);
+
+    auto& board = *e.getPedalboard();
+    auto* od = board.getContent().getTile (0);
+    auto* last = board.getContent().getTile (2);
+    ASSERT_NE (od, nullptr);
+    const auto start = od->localPointToGlobal (juce::Point<int> (od->getWidth() / 2, 40));
+    const auto end = last->localPointToGlobal (juce::Point<int> (last->getWidth() + 10, 40));
+
+    juce::StringArray command { xdotool.getFullPathName(), "mousemove", juce::String (start.x), juce::String (start.y),
+                                "sleep", "0.2", "mousedown", "1", "sleep", "0.2" };
+    for (int step = 1; step <= 12; ++step)
+    {
+        const auto p = start + (end - start) * step / 12;
+        command.addArray ({ "mousemove", juce::String (p.x), juce::String (p.y), "sleep", "0.05" });
+    }
+    command.addArray ({ "sleep", "0.2", "mouseup", "1" });
+
+    juce::ChildProcess process;
+    ASSERT_TRUE (process.start (command));
+    pumpMessagesUntil ([&] { return ! process.isRunning(); }, 15000);
+    pumpMessagesFor (300);
+    EXPECT_EQ (process.getExitCode(), 0u);
+
+    EXPECT_EQ (s.processor().parameters.state.getProperty (zarnel::stateIds::fxChain).toString(), "amp,delay,od");
+    EXPECT_FALSE (board.isDragAndDropActive());
+}

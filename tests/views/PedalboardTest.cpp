@@ -439,3 +439,14 @@ TEST (Pedalboard, PictureOfABoardWithPedals)
     const auto odTopLeft = f.editor().getLocalPoint (&od, juce::Point<int> (40, 1));
     EXPECT_COLOUR_NEAR (image.getPixelAt (odTopLeft.x, odTopLeft.y), juce::Colours::white, 80);
 }
+
+TEST (Pedalboard, APostedRemovalAfterTheEditorClosedDoesNothing)
+{
+    auto f = std::make_unique<BoardFixture>();
+    f->load ({ "od", "amp" });
+    auto& od = f->tile (0);
+    MouseDriver (od).click (od.getRemoveCross().getCentre().toFloat());
+    f.reset();
+    pumpMessagesFor (50);
+    SUCCEED() << "the removal found its board gone";
+}
