@@ -184,3 +184,23 @@ TEST (EditorKeys, StandaloneActsOnDefaultKeysAndRepeatsTempoSteps)
     ASSERT_TRUE (e.isViewShowing());
     EXPECT_FALSE (e.keyPressed (keyEquals)) << "keys do nothing while a view covers the amp designer";
 }
+
+TEST (EditorTimer, AMissingImpulseResponseIsNamedByTheLoader)
+{
+    TimerFixture f;
+    auto& e = f.editor();
+    const auto folder = freshTestFolder ("EditorTimer", "missing");
+    const auto irFile = folder.getChildFile ("Gone Cab.wav");
+    ASSERT_TRUE (writeImpulseResponseFile (irFile));
+    ASSERT_TRUE (f.processor().loadUserIr (irFile));
+    const auto preset = folder.getChildFile ("With IR.gwpreset");
+    ASSERT_TRUE (f.processor().savePresetFile (preset));
+    f.processor().clearUserIr();
+    ASSERT_TRUE (irFile.deleteFile());
+
+    ASSERT_TRUE (f.processor().loadPresetFile (preset));
+    e.tick();
+    EXPECT_EQ (e.getIrLoader()->getMissingPath(), "Gone Cab.wav");
+    EXPECT_EQ (e.getIrLoader()->getLoadedName(), "");
+    folder.deleteRecursively();
+}

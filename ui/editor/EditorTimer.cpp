@@ -47,9 +47,14 @@ void StrovaneAudioProcessorEditor::timerCallback()
 
     if (irLoader != nullptr)
     {
-        irLoader->setLoadedName (processor.getUserIrName());
+        // Handed over only when they differ: the loader repaints on every call while it is empty.
+        const auto name = processor.getUserIrName();
+        if (name != irLoader->getLoadedName())
+            irLoader->setLoadedName (name);
         const auto missing = processor.getMissingIrPath();
-        irLoader->setMissingPath (missing.isEmpty() ? juce::String() : juce::File::createFileWithoutCheckingPath (missing).getFileName());
+        const auto missingName = missing.isEmpty() ? juce::String() : juce::File::createFileWithoutCheckingPath (missing).getFileName();
+        if (missingName != irLoader->getMissingPath())
+            irLoader->setMissingPath (missingName);
     }
 
     int mode = 1;
