@@ -8,7 +8,7 @@ set -euo pipefail
 cd "$(dirname "$0")"
 
 PACKAGES=(
-    build-essential cmake ninja-build pkg-config ccache git
+    build-essential cmake ninja-build pkg-config ccache git patch
     juce-modules-source juce-tools
     libgtest-dev libgmock-dev libbenchmark-dev
     libflac-dev libvorbis-dev libogg-dev libcurl4-openssl-dev

@@ -3,6 +3,7 @@
 
 #include "core/StrovaneAudioProcessor.h"
 
+#include "core/ParameterSync.h"
 #include "core/StateIds.h"
 #include "core/UserPresets.h"
 
@@ -95,6 +96,7 @@ bool StrovaneAudioProcessor::loadPresetFile (const juce::File& file)
         return false;
 
     parameters.replaceState (tree);
+    zarnel::syncParametersWithState (parameters);
     parameters.state.setProperty (zarnel::stateIds::presetName, file.getFileNameWithoutExtension(), nullptr);
 
     reloadIrFromState();

@@ -5,6 +5,7 @@
 
 #include "core/EffectCatalogue.h"
 #include "core/ParameterLayout.h"
+#include "core/ParameterSync.h"
 #include "core/StateIds.h"
 
 namespace
@@ -56,6 +57,7 @@ void StrovaneAudioProcessor::applyStateTree (const juce::ValueTree& settings)
     auto copy = settings.createCopy();
     replaceNonFiniteValues (copy, parameters);
     parameters.replaceState (copy);
+    zarnel::syncParametersWithState (parameters);
 
     reloadIrFromState();
     applyFxChainFromState();

@@ -2,6 +2,7 @@
 
 #include "core/StrovaneAudioProcessor.h"
 
+#include "core/ParameterSync.h"
 #include "core/StateIds.h"
 #include "core/UserPresets.h"
 #include "core/StaticTables.h"
@@ -221,6 +222,7 @@ void StrovaneAudioProcessor::setStateInformation (const void* data, int sizeInBy
 
         applyingState = true;
         parameters.replaceState (tree);
+        zarnel::syncParametersWithState (parameters);
         applyingState = false;
     }
 

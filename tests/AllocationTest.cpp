@@ -56,11 +56,6 @@ std::atomic<int> countedLocks { 0 };
 
 extern "C"
 {
-void* __libc_malloc (size_t);
-void __libc_free (void*);
-void* __libc_calloc (size_t, size_t);
-void* __libc_realloc (void*, size_t);
-void* __libc_memalign (size_t, size_t);
 // glibc's own lock functions under their internal names, which it exports only as versioned
 // symbols.
 int glibcMutexLock (pthread_mutex_t*);
@@ -93,43 +88,6 @@ extern "C" __attribute__ ((noinline)) void zarnel_noteHeapCall (bool isFree)
 
 extern "C"
 {
-void* malloc (size_t size)
-{
-    ZARNEL_NOTE (false);
-    return __libc_malloc (size);
-}
-
-void free (void* pointer)
-{
-    if (pointer != nullptr)
-        ZARNEL_NOTE (true);
-    __libc_free (pointer);
-}
-
-void* calloc (size_t count, size_t size)
-{
-    ZARNEL_NOTE (false);
-    return __libc_calloc (count, size);
-}
-
-void* realloc (void* pointer, size_t size)
-{
-    ZARNEL_NOTE (false);
-    return __libc_realloc (pointer, size);
-}
-
-void* memalign (size_t alignment, size_t size)
-{
-    ZARNEL_NOTE (false);
-    return __libc_memalign (alignment, size);
-}
-
-void* aligned_alloc (size_t alignment, size_t size)
-{
-    ZARNEL_NOTE (false);
-    return __libc_memalign (alignment, size);
-}
-
 __attribute__ ((noinline)) void zarnel_noteLock()
 {
     countedLocks.fetch_add (1, std::memory_order_relaxed);
@@ -148,85 +106,10 @@ int pthread_mutex_trylock (pthread_mutex_t* mutex) noexcept { ZARNEL_NOTE_LOCK()
 int pthread_rwlock_rdlock (pthread_rwlock_t* lock) noexcept { ZARNEL_NOTE_LOCK(); return glibcRwLockRead (lock); }
 int pthread_rwlock_wrlock (pthread_rwlock_t* lock) noexcept { ZARNEL_NOTE_LOCK(); return glibcRwLockWrite (lock); }
 
-int posix_memalign (void** result, size_t alignment, size_t size)
-{
-    ZARNEL_NOTE (false);
-
-    if (alignment % sizeof (void*) != 0 || (alignment & (alignment - 1)) != 0)
-        return EINVAL;
-
-    void* pointer = __libc_memalign (alignment, size);
-    if (pointer == nullptr)
-        return ENOMEM;
-
-    *result = pointer;
-    return 0;
-}
 }
 
-namespace
-{
-void* countedNew (size_t size)
-{
-    ZARNEL_NOTE (false);
-
-    if (void* pointer = __libc_malloc (size == 0 ? 1 : size))
-        return pointer;
-
-    throw std::bad_alloc();
-}
-
-void* countedAlignedNew (size_t size, std::align_val_t alignment)
-{
-    ZARNEL_NOTE (false);
-
-    if (void* pointer = __libc_memalign ((size_t) alignment, size == 0 ? 1 : size))
-        return pointer;
-
-    throw std::bad_alloc();
-}
-
-void countedDelete (void* pointer) noexcept
-{
-    if (pointer != nullptr)
-        ZARNEL_NOTE (true);
-    __libc_free (pointer);
-}
-} // namespace
-
-void* operator new (size_t size) { return countedNew (size); }
-void* operator new[] (size_t size) { return countedNew (size); }
-void* operator new (size_t size, const std::nothrow_t&) noexcept
-{
-    try { return countedNew (size); } catch (...) { return nullptr; }
-}
-void* operator new[] (size_t size, const std::nothrow_t&) noexcept
-{
-    try { return countedNew (size); } catch (...) { return nullptr; }
-}
-void* operator new (size_t size, std::align_val_t alignment) { return countedAlignedNew (size, alignment); }
-void* operator new[] (size_t size, std::align_val_t alignment) { return countedAlignedNew (size, alignment); }
-void* operator new (size_t size, std::align_val_t alignment, const std::nothrow_t&) noexcept
-{
-    try { return countedAlignedNew (size, alignment); } catch (...) { return nullptr; }
-}
-void* operator new[] (size_t size, std::align_val_t alignment, const std::nothrow_t&) noexcept
-{
-    try { return countedAlignedNew (size, alignment); } catch (...) { return nullptr; }
-}
-
-void operator delete (void* pointer) noexcept { countedDelete (pointer); }
-void operator delete[] (void* pointer) noexcept { countedDelete (pointer); }
-void operator delete (void* pointer, size_t) noexcept { countedDelete (pointer); }
-void operator delete[] (void* pointer, size_t) noexcept { countedDelete (pointer); }
-void operator delete (void* pointer, const std::nothrow_t&) noexcept { countedDelete (pointer); }
-void operator delete[] (void* pointer, const std::nothrow_t&) noexcept { countedDelete (pointer); }
-void operator delete (void* pointer, std::align_val_t) noexcept { countedDelete (pointer); }
-void operator delete[] (void* pointer, std::align_val_t) noexcept { countedDelete (pointer); }
-void operator delete (void* pointer, size_t, std::align_val_t) noexcept { countedDelete (pointer); }
-void operator delete[] (void* pointer, size_t, std::align_val_t) noexcept { countedDelete (pointer); }
-void operator delete (void* pointer, std::align_val_t, const std::nothrow_t&) noexcept { countedDelete (pointer); }
-void operator delete[] (void* pointer, std::align_val_t, const std::nothrow_t&) noexcept { countedDelete (pointer); }
+#define ZARNEL_HEAP_NOTE(isFree) ZARNEL_NOTE (isFree)
+#include "tests/support/HeapReplacement.h"
 #endif
 
 //==============================================================================
@@ -660,9 +543,8 @@ class AmpDesignerAllocationTest : public AllocationTest
 
 TEST_P (AmpDesignerAllocationTest, CabinetImpulseResponsesChanging)
 {
-    // A folder of this run's own: the cases of each build run side by side in separate processes.
-    const auto folder = juce::File::getSpecialLocation (juce::File::tempDirectory)
-                            .getChildFile ("zarnel-allocation-irs-" + juce::String (GetParam()) + "-" + juce::Uuid().toString());
+    // Under the test process's own home folder: the builds run this test in parallel processes.
+    const auto folder = juce::File::getSpecialLocation (juce::File::userHomeDirectory).getChildFile ("zarnel-allocation-irs");
     folder.createDirectory();
     const auto shortIr = folder.getChildFile ("short.wav");
     const auto longIr = folder.getChildFile ("long.wav");

@@ -3,6 +3,11 @@
 #include <atomic>
 #include <vector>
 
+namespace zarnel::test
+{
+struct TunerInternals;
+}
+
 namespace zarnel
 {
 
@@ -73,6 +78,8 @@ public:
     int getHop() const noexcept { return hop; }
 
 private:
+    friend struct zarnel::test::TunerInternals;
+
     void analyse() noexcept;
     void fail() noexcept;
 

@@ -3,6 +3,8 @@
 #include "app/Window.h"
 #include "app/updates/UpdateDialog.h"
 #include "app/updates/Updater.h"
+#include "app/updates/UpdaterEnvironment.h"
+#include "tests/app/ScriptedHttpServer.h"
 #include "core/StrovaneAudioProcessor.h"
 #include "tests/support/MessagePump.h"
 #include "tests/support/Pictures.h"
@@ -18,7 +20,11 @@ using Updater = zarnel::updates::Updater;
 struct MainWindow : ::testing::Test
 {
     zarnel::test::ScopedBuildProduct hub { "hub" };
-    std::shared_ptr<Updater> updater = Updater::getShared();
+    // A requested check asks a manifest server that never answers, so the check stays open
+    // until the test publishes its outcome.
+    zarnel::test::ScriptedHttpServer silentServer { [] (const auto&, const auto&) { return zarnel::test::ScriptedReply::hanging(); } };
+    zarnel::updates::UpdaterEnvironment savedEnvironment = zarnel::updates::updaterEnvironment();
+    std::shared_ptr<Updater> updater = useSilentServer();
     std::unique_ptr<juce::PropertiesFile> settings;
     std::unique_ptr<Window> window;
 
@@ -41,6 +47,15 @@ struct MainWindow : ::testing::Test
         window.reset();
         settings.reset();
         zarnel::test::pumpMessagesFor (20);
+        zarnel::updates::updaterEnvironment() = savedEnvironment;
+    }
+
+    std::shared_ptr<Updater> useSilentServer()
+    {
+        auto& environment = zarnel::updates::updaterEnvironment();
+        environment.loopbackHttpCountsAsSecure = true;
+        environment.manifestUrl = silentServer.url ("/downloads/manifest.json");
+        return Updater::getShared();
     }
 
     void publish (Updater::State state, bool userInitiated, const juce::String& version = {}, juce::int64 bytes = 0)

@@ -95,30 +95,9 @@ private:
     std::uniform_real_distribution<float> noise { -1.0f, 1.0f };
 };
 
-class HostStressTest : public ::testing::TestWithParam<HostBuild>
+class HostStressTest : public HostBuildTest
 {
 protected:
-    void SetUp() override
-    {
-        juce::String error;
-        ASSERT_TRUE (loader.scan (GetParam(), error)) << error;
-    }
-
-    std::unique_ptr<juce::AudioPluginInstance> instantiate (double rate = 44100.0, int block = 512)
-    {
-        juce::String error;
-        auto instance = loader.instantiate (rate, block, error);
-        EXPECT_NE (instance, nullptr) << error;
-        return instance;
-    }
-
-    static void prepare (juce::AudioPluginInstance& instance, double rate, int maxBlock)
-    {
-        instance.releaseResources();
-        instance.setRateAndBufferSizeDetails (rate, maxBlock);
-        instance.prepareToPlay (rate, maxBlock);
-    }
-
     /** Processes `numSamples` of the test signal in blocks of the sizes `nextSize` gives; the
         first fault found, or an empty string. */
     template <typename NextSize>
@@ -147,8 +126,6 @@ protected:
 
         return {};
     }
-
-    PluginLoader loader;
 };
 
 TEST_P (HostStressTest, EveryRateAndBlockSizeGivesCleanBoundedOutput)
@@ -258,9 +235,8 @@ TEST_P (HostStressTest, ParameterExtremesAndDefaults)
 {
     constexpr double rate = 48000.0;
     constexpr int block = 256;
-    auto instance = instantiate (rate, block);
+    auto instance = instantiatePrepared (rate, block);
     ASSERT_NE (instance, nullptr);
-    prepare (*instance, rate, block);
 
     const auto parameters = processorParameters (*instance);
     ASSERT_FALSE (parameters.empty());

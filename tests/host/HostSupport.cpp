@@ -82,6 +82,35 @@ std::unique_ptr<juce::AudioPluginInstance> PluginLoader::instantiate (double rat
     return format.createInstanceFromDescription (description, rate, block, error);
 }
 
+void HostBuildTest::SetUp()
+{
+    juce::String error;
+    ASSERT_TRUE (loader.scan (GetParam(), error)) << error;
+}
+
+std::unique_ptr<juce::AudioPluginInstance> HostBuildTest::instantiate (double rate, int block)
+{
+    juce::String error;
+    auto instance = loader.instantiate (rate, block, error);
+    EXPECT_NE (instance, nullptr) << error;
+    return instance;
+}
+
+std::unique_ptr<juce::AudioPluginInstance> HostBuildTest::instantiatePrepared (double rate, int block)
+{
+    auto instance = instantiate (rate, block);
+    if (instance != nullptr)
+        prepare (*instance, rate, block);
+    return instance;
+}
+
+void HostBuildTest::prepare (juce::AudioPluginInstance& instance, double rate, int maxBlock)
+{
+    instance.releaseResources();
+    instance.setRateAndBufferSizeDetails (rate, maxBlock);
+    instance.prepareToPlay (rate, maxBlock);
+}
+
 std::string buildName (const ::testing::TestParamInfo<HostBuild>& info)
 {
     return info.param.id;

@@ -54,6 +54,24 @@ private:
     juce::PluginDescription description;
 };
 
+/** A test over every built bundle: scans the build's bundle first and creates instances of it. */
+class HostBuildTest : public ::testing::TestWithParam<HostBuild>
+{
+protected:
+    void SetUp() override;
+
+    /** A new instance, or null with a test failure saying why. */
+    std::unique_ptr<juce::AudioPluginInstance> instantiate (double rate = 44100.0, int block = 512);
+
+    /** A new instance prepared for this rate and block size, or null with a test failure. */
+    std::unique_ptr<juce::AudioPluginInstance> instantiatePrepared (double rate, int block);
+
+    /** Prepares the instance afresh, as a host does when the rate or the block size changes. */
+    static void prepare (juce::AudioPluginInstance& instance, double rate, int maxBlock);
+
+    PluginLoader loader;
+};
+
 /** The test-name suffix of a build: its product id. */
 std::string buildName (const ::testing::TestParamInfo<HostBuild>& info);
 } // namespace zarnel::host

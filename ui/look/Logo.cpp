@@ -191,6 +191,10 @@ void drawLogoSmile (juce::Graphics& g, Point p1, Point p2, float d, float t, flo
     tongue.quadraticTo ((K2 + tip) * 0.5f + rh * (0.14f * gs), tip);
     tongue.closeSubPath();
 
+    // The layer is as large as the clip: keep it to the smile, or a large repaint pays for a
+    // layer over all of it.
+    const juce::Graphics::ScopedSaveState saved (g);
+    g.reduceClipRegion (crescent.getBounds().getUnion (tongue.getBounds()).expanded (0.1f * gs + 2.0f).getSmallestIntegerContainer());
     g.beginTransparencyLayer (o);
     g.setColour (Palette::text);
     g.fillPath (crescent);
