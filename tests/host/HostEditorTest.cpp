@@ -107,7 +107,7 @@ TEST (HostedEditor, TheAmpDesignerPaintsItsFrameInTheHostsWindow)
         EXPECT_TRUE (near (grab.getPixelAt (260, 50), 0xff0a0b0d, 2)) << "header";
         EXPECT_TRUE (near (grab.getPixelAt (600, 63), 0xff2a2f37, 2)) << "header line";
         EXPECT_TRUE (near (grab.getPixelAt (600, 99), 0xff2a2f37, 2)) << "strip line";
-        EXPECT_TRUE (near (grab.getPixelAt (600, 300), 0xff111317, 2)) << "page background";
+        EXPECT_TRUE (near (grab.getPixelAt (600, 360), 0xff111317, 2)) << "page background between the rows of panels";
         EXPECT_TRUE (near (grab.getPixelAt (60, 99), 0xffe3a65a, 2)) << "the AMP tab's underline";
 
         int accent = 0;

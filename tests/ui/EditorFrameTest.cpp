@@ -132,7 +132,7 @@ TEST (EditorFrame, HeaderAndStripLines)
     EXPECT_COLOUR_NEAR (image.getPixelAt (600, 63), Palette::outline, 1);
     EXPECT_COLOUR_NEAR (image.getPixelAt (600, 99), Palette::outline, 1);
     EXPECT_COLOUR_NEAR (image.getPixelAt (552, 80), Palette::background, 1) << "under the strip's parts, between tabs and bars";
-    EXPECT_COLOUR_NEAR (image.getPixelAt (600, 300), Palette::background, 1);
+    EXPECT_COLOUR_NEAR (image.getPixelAt (600, 360), Palette::background, 1) << "the gap between the page's rows";
     EXPECT_COLOUR_NEAR (image.getPixelAt (60, 99), Palette::accent, 1) << "the selected tab's underline";
 
     // The logo is drawn unfitted, 23 px right: its letters in the text colour, its disc amber.
@@ -300,7 +300,7 @@ TEST (EditorFrame, LogoCursorAndOverlay)
     EXPECT_COLOUR_NEAR (image.getPixelAt (1, 300), Palette::accent, 1);
     EXPECT_COLOUR_NEAR (image.getPixelAt (1178, 610), Palette::accent, 1);
     EXPECT_COLOUR_NEAR (image.getPixelAt (590, 12), Palette::accent, 3) << "the tab at the top's middle, below its text";
-    EXPECT_COLOUR_NEAR (image.getPixelAt (590, 300), Palette::background, 1);
+    EXPECT_COLOUR_NEAR (image.getPixelAt (590, 360), Palette::background, 1);
     editor.setTrackOverlayShown (false);
     EXPECT_COLOUR_NEAR (snapshot (editor).getPixelAt (1, 300), Palette::background, 1);
 }
@@ -314,7 +314,8 @@ TEST (EditorFrame, AmpPagePictureAtTwiceTheSize)
     EXPECT_EQ (picture.getWidth(), 2 * 1180);
     EXPECT_EQ (picture.getHeight(), 2 * 520);
     EXPECT_EQ (picture.getPixelAt (5, 5), Palette::background);
-    EXPECT_EQ (picture.getPixelAt (2000, 1000), Palette::background);
+    EXPECT_EQ (picture.getPixelAt (2000, 520), Palette::background) << "the gap between the rows";
+    EXPECT_NE (picture.getPixelAt (2000, 1000), Palette::background) << "a panel of the lower row";
 
     editor.getPage (0).setSize (0, 0);
     EXPECT_TRUE (editor.renderAmpPagePicture().isNull()) << "an empty page gives a null picture";

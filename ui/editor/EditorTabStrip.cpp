@@ -88,12 +88,6 @@ void StrovaneAudioProcessorEditor::showTab (int page)
     setVisiblePage (page);
 }
 
-// The pages' panels and controls are built with the amp designer's pages.
-void StrovaneAudioProcessorEditor::buildAmpTab (juce::AudioProcessorValueTreeState&) {}
-void StrovaneAudioProcessorEditor::buildCabTab (juce::AudioProcessorValueTreeState&) {}
-void StrovaneAudioProcessorEditor::buildEffectsTab (juce::AudioProcessorValueTreeState&) {}
-void StrovaneAudioProcessorEditor::buildModulationTab (juce::AudioProcessorValueTreeState&) {}
-
 void StrovaneAudioProcessorEditor::layoutTabStrip (juce::Rectangle<int> strip)
 {
     const int x = strip.getX(), y = strip.getY(), W = strip.getWidth(), H = strip.getHeight();
@@ -155,6 +149,12 @@ void StrovaneAudioProcessorEditor::layoutTabPage (int page)
     auto area = p.getLocalBounds();
     area = area.withTrimmedLeft (juce::jmin (14, area.getWidth())).withTrimmedRight (14);
     area = area.withTrimmedTop (juce::jmin (12, area.getHeight())).withTrimmedBottom (12);
+
+    if (page == 2 && pedalboard != nullptr)
+    {
+        pedalboard->setBounds (area);
+        return;
+    }
 
     const auto& rows = tabRows[(size_t) page];
     const int n = (int) rows.size();

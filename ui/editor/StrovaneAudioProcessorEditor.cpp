@@ -25,9 +25,12 @@ StrovaneAudioProcessorEditor::StrovaneAudioProcessorEditor (StrovaneAudioProcess
         addAndMakeVisible (*button);
 
     presetBox.setTextWhenNothingSelected ("Custom");
+    setUpPresetBar();
     addAndMakeVisible (presetBox);
 
     processor.parameters.state.addListener (this);
+    refreshPresetMenu();
+    takeCleanSnapshot();
 
     qualityLabel.setText ("QUALITY", juce::dontSendNotification);
     // The look-and-feel draws every label at 12 points; the font is kept for a look that would not.
@@ -78,7 +81,12 @@ StrovaneAudioProcessorEditor::StrovaneAudioProcessorEditor (StrovaneAudioProcess
 
     filePlayerPanel = std::make_unique<zarnel::ui::FilePlayerPanel> (processor);
     filePlayerPanel->onExpandedChanged = [this] { trackPanelOpenedOrClosed(); };
-    filePlayerPanel->onEditTargetChanged = [this] { currentPresetId = 0; repaint(); };
+    filePlayerPanel->onEditTargetChanged = [this]
+    {
+        currentPresetId = 0;
+        takeCleanSnapshot();
+        repaint();
+    };
     addAndMakeVisible (filePlayerPanel->getChip());
     addChildComponent (*filePlayerPanel);
 
@@ -161,6 +169,13 @@ void StrovaneAudioProcessorEditor::paint (juce::Graphics& g)
         g.fillRect (0, headerHeight + juce::jmin (stripHeight, getHeight() - headerHeight) - 1, getWidth(), 1);
 
     zarnel::ui::drawLogoUnfitted (g, { 23.0f, 0.0f });
+
+    if (! chainCaptionArea.isEmpty())
+    {
+        g.setColour (Palette::textDim.withAlpha (0.7f));
+        g.setFont (zarnel::ui::makeFont (10.0f, true).withExtraKerningFactor (0.08f));
+        g.drawFittedText (chainCaptionText(), chainCaptionArea, juce::Justification::centredRight, 2, 0.4f);
+    }
 }
 
 void StrovaneAudioProcessorEditor::paintOverChildren (juce::Graphics& g)
@@ -281,14 +296,4 @@ void StrovaneAudioProcessorEditor::mouseUp (const juce::MouseEvent& event)
     if (isProduct ("hub") && ! isViewShowing() && ! e.mouseWasDraggedSinceMouseDown()
         && logoArea.contains (e.getPosition()))
         showHome();
-}
-
-void StrovaneAudioProcessorEditor::timerCallback()
-{
-    // The 30 Hz refresh (meters, bars, dimming, cabinet) arrives with the editor's timer.
-}
-
-void StrovaneAudioProcessorEditor::valueTreePropertyChanged (juce::ValueTree&, const juce::Identifier&)
-{
-    // The preset bar follows the state's preset name and chain here.
 }

@@ -16,7 +16,10 @@
 #include "ui/panels/LevelMeter.h"
 #include "ui/panels/Panel.h"
 #include "ui/panels/ResponseGraph.h"
+#include "ui/widgets/Knob.h"
+#include "ui/widgets/LcdChoice.h"
 #include "views/farnish/FarnishProductView.h"
+#include "views/board/Pedalboard.h"
 #include "views/home/ZarnelHome.h"
 #include "views/pedals/PedalProductView.h"
 #include "views/roruz/RoruzProductView.h"
@@ -89,9 +92,70 @@ public:
     zarnel::ui::TavrinProductView* getTavrinView() const noexcept { return tavrinView.get(); }
     zarnel::ui::RoruzProductView* getRoruzView() const noexcept { return roruzView.get(); }
 
+    // The amp designer's pages.
+    zarnel::ui::Panel* addPanel (int tab, int row, const juce::String& title);
+    zarnel::ui::Knob* makeKnob (juce::AudioProcessorValueTreeState& state, const juce::String& id, const juce::String& caption);
+    zarnel::ui::LcdChoice* makeLcdChoice (juce::AudioProcessorValueTreeState& state, const juce::String& id, const juce::String& caption);
+    /** The chain spelt out for the caption between the tabs and the tools. */
+    juce::String chainCaptionText() const;
+    const std::vector<std::vector<zarnel::ui::Panel*>>& getTabRows (int page) const { return tabRows[(size_t) page]; }
+    const std::vector<zarnel::ui::Panel*>& getPanels() const noexcept { return panels; }
+    zarnel::ui::Panel* getUserIrPanel() const noexcept { return userIrPanel; }
+    zarnel::ui::IrLoader* getIrLoader() const noexcept { return irLoader; }
+    zarnel::ui::ResponseGraph* getResponseGraph() const noexcept { return responseGraph; }
+    const std::vector<juce::Component*>& getCabinetDesignerControls() const noexcept { return cabinetDesignerControls; }
+    zarnel::ui::Pedalboard* getPedalboard() const noexcept { return pedalboard.get(); }
+
+    // The preset bar.
+    void refreshPresetMenu();
+    void updatePresetTitle();
+    void selectPreset();
+    void stepPreset (int direction);
+    void takeCleanSnapshot();
+    bool matchesCleanSnapshot() const;
+    juce::File getSelectedUserPresetFile() const;
+    void saveClicked();
+    void showSaveAsDialog();
+    void saveAsNamed (const juce::String& typedName);
+    void savePresetTo (const juce::File& file);
+    void confirmRemoveUserPreset (int index);
+    void showLoadPresetChooser();
+    /** Where the chooser of "Load" delivers its file (an empty file: nothing chosen). */
+    void loadPresetChosen (const juce::File& file);
+    /** The preset name with unsafe characters made spaces and trailing dots and spaces dropped. */
+    static juce::String cleanPresetName (const juce::String& typedName);
+    PresetComboBox& getPresetBox() noexcept { return presetBox; }
+    juce::TextButton& getPresetButton (int index);
+    int getCurrentPresetId() const noexcept { return currentPresetId; }
+    bool isModified() const noexcept { return modified; }
+    /** How often the title was brought up to date. */
+    int getTitleUpdateCount() const noexcept { return titleUpdates; }
+    const juce::Array<juce::File>& getUserPresetFiles() const noexcept { return userPresetFiles; }
+
+    // The timer, keys and impulse-response chooser.
+    bool keyPressed (const juce::KeyPress&) override;
+    bool keyStateChanged (bool isKeyDown) override;
+    void showIrChooser();
+    /** Where the impulse-response chooser delivers its file (an empty file: nothing chosen). */
+    void irFileChosen (const juce::File& file);
+    /** One tick of the 30 Hz refresh. */
+    void tick() { timerCallback(); }
+    float getInLevel() const noexcept { return inLevel; }
+    /** How many metronome actions the keys have run. */
+    int getKeyActionCount() const noexcept { return keyActions; }
+    /** How often the response graph was fed a new curve. */
+    int getGraphFeedCount() const noexcept { return graphFeeds; }
+    float getOutLevel() const noexcept { return outLevel; }
+    juce::FileChooser* getFileChooser() const noexcept { return fileChooser.get(); }
+
 private:
     void timerCallback() override;
     void valueTreePropertyChanged (juce::ValueTree&, const juce::Identifier&) override;
+    void valueTreeRedirected (juce::ValueTree&) override;
+    void setUpPresetBar();
+    void launchFileChooser (const juce::String& title, const juce::File& start, const juce::String& patterns,
+                            void (StrovaneAudioProcessorEditor::*handler) (const juce::File&));
+    void removeUserPreset (const juce::File& file, const juce::String& name, int index, bool wasCurrent);
 
     void buildAmpTab (juce::AudioProcessorValueTreeState& state);
     void buildCabTab (juce::AudioProcessorValueTreeState& state);
@@ -139,6 +203,7 @@ private:
     std::vector<juce::Component*> cabinetDesignerControls;
     int lastCabVersion = -1, lastCabMode = -1;
     int lastChainVersion = -1;
+    std::unique_ptr<zarnel::ui::Pedalboard> pedalboard;
     std::unique_ptr<juce::FileChooser> fileChooser;
     std::unique_ptr<zarnel::ui::ZarnelHome> home;
     std::unique_ptr<zarnel::ui::PedalProductView> pedalView;
@@ -146,6 +211,10 @@ private:
     std::unique_ptr<zarnel::ui::TavrinProductView> tavrinView;
     std::unique_ptr<zarnel::ui::RoruzProductView> roruzView;
     bool userResized = false;
+    int titleUpdates = 0;
+    int keyActions = 0;
+    std::vector<float> cabCurve; // the cabinet response copied by each tick
+    int graphFeeds = 0;
     int baseWidth = 0, baseHeight = 0;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (StrovaneAudioProcessorEditor)
