@@ -51,12 +51,15 @@ sanitizer_tests() {
     cmake --build build-tsan -j "$(nproc)"
     # The display tests run in the normal and the AddressSanitizer builds: X and the window
     # system's own threads are outside what ThreadSanitizer here can judge.
-    (cd build-tsan && ctest --output-on-failure -j "$(nproc)" -LE display)
+    # The standalone program's own tests keep real time limits (a two-second read on its
+    # instance channel, request time-outs): they run one at a time after the rest.
+    (cd build-tsan && ctest --output-on-failure -j "$(nproc)" -LE "display|app" \
+                   && ctest --output-on-failure -L app)
 
     cmake -S . -B build-asan -G Ninja -DCMAKE_BUILD_TYPE=Release -DZARNEL_SANITIZE=address \
           -DZARNEL_BUILD_BENCH=OFF
     cmake --build build-asan -j "$(nproc)"
-    (cd build-asan && ctest --output-on-failure -j "$(nproc)")
+    (cd build-asan && ctest --output-on-failure -j "$(nproc)" -LE app && ctest --output-on-failure -L app)
 }
 
 case "${1:-}" in
