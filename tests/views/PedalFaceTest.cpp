@@ -48,25 +48,25 @@ const EntryCase entryCases[] = {
 const char* const bandPedalIds[] = { "peq2Freq", "peq2Gain", "peq2Q", "peq4Freq", "peq4Gain", "peq4Q",
                                      "peq6Freq", "peq6Gain", "peq6Q", "peqLevel" };
 
-const zarnel::fx::ParamSpec* findSpec (const zarnel::fx::EffectInfo& entry, const juce::String& id)
+const zarnel::fx::ParamSpec* findParam (const zarnel::fx::EffectInfo& entry, const juce::String& id)
 {
-    for (const auto& spec : entry.params)
-        if (id == spec.id)
-            return &spec;
+    for (const auto& param : entry.params)
+        if (id == param.id)
+            return &param;
     return nullptr;
 }
 
-/** The specs a face shows, in order: the band pedal's ten, or every spec of the entry. */
-std::vector<const zarnel::fx::ParamSpec*> shownSpecs (const zarnel::fx::EffectInfo& entry)
+/** The controls a face shows, in order: the band pedal's ten, or every control of the entry. */
+std::vector<const zarnel::fx::ParamSpec*> shownParams (const zarnel::fx::EffectInfo& entry)
 {
-    std::vector<const zarnel::fx::ParamSpec*> specs;
+    std::vector<const zarnel::fx::ParamSpec*> params;
     if (juce::String (entry.id) == "peq")
         for (const char* id : bandPedalIds)
-            specs.push_back (findSpec (entry, id));
+            params.push_back (findParam (entry, id));
     else
-        for (const auto& spec : entry.params)
-            specs.push_back (&spec);
-    return specs;
+        for (const auto& param : entry.params)
+            params.push_back (&param);
+    return params;
 }
 
 juce::Rectangle<int> scaled (juce::Rectangle<float> r, float s)
@@ -131,26 +131,26 @@ TEST_F (PedalFaceTest, EveryEntryHasItsSizeControlsStyleAndBipolarKnobs)
         face.setSize (c.width, c.height);
         EXPECT_FLOAT_EQ (face.getScale(), 1.0f);
 
-        const auto specs = shownSpecs (entry);
-        ASSERT_EQ (face.getNumControls(), (int) specs.size());
+        const auto params = shownParams (entry);
+        ASSERT_EQ (face.getNumControls(), (int) params.size());
         for (int k = 0; k < face.getNumControls(); ++k)
         {
             auto* control = face.getControl (k);
-            const auto& spec = *specs[(size_t) k];
-            SCOPED_TRACE (spec.id);
+            const auto& param = *params[(size_t) k];
+            SCOPED_TRACE (param.id);
             EXPECT_TRUE (control->isVisible());
             EXPECT_TRUE (face.getLocalBounds().contains (control->getBounds()));
 
-            if (spec.kind == zarnel::fx::ParamKind::Choice)
+            if (param.kind == zarnel::fx::ParamKind::Choice)
                 EXPECT_NE (dynamic_cast<LcdChoice*> (control), nullptr);
-            else if (spec.kind == zarnel::fx::ParamKind::Toggle)
+            else if (param.kind == zarnel::fx::ParamKind::Toggle)
                 EXPECT_NE (dynamic_cast<Toggle*> (control), nullptr);
             else
             {
                 auto* knob = dynamic_cast<Knob*> (control);
                 ASSERT_NE (knob, nullptr);
                 EXPECT_EQ ((int) knob->slider.getProperties()["pedalKnob"], c.style);
-                EXPECT_EQ ((bool) knob->slider.getProperties()["bipolar"], spec.minValue < 0.0f && spec.maxValue > 0.0f);
+                EXPECT_EQ ((bool) knob->slider.getProperties()["bipolar"], param.minValue < 0.0f && param.maxValue > 0.0f);
                 EXPECT_NE (knob->attachment, nullptr);
             }
         }
@@ -377,10 +377,10 @@ TEST_F (PedalFaceTest, BandPedalLacking1ParameterFallsBackToTheGeneralLayout)
 {
     // A tree without "peq4Q": nine controls, the general grid, the same size and captions.
     juce::AudioProcessorValueTreeState::ParameterLayout layout;
-    for (const auto& spec : zarnel::fx::getEffectCatalogue()[(size_t) zarnel::fx::findEffectIndex ("peq")].params)
-        if (juce::String (spec.id) != "peq4Q")
-            layout.add (std::make_unique<juce::AudioParameterFloat> (juce::ParameterID { spec.id, 1 }, spec.name,
-                                                                     juce::NormalisableRange<float> (spec.minValue, spec.maxValue), spec.defaultValue));
+    for (const auto& param : zarnel::fx::getEffectCatalogue()[(size_t) zarnel::fx::findEffectIndex ("peq")].params)
+        if (juce::String (param.id) != "peq4Q")
+            layout.add (std::make_unique<juce::AudioParameterFloat> (juce::ParameterID { param.id, 1 }, param.name,
+                                                                     juce::NormalisableRange<float> (param.minValue, param.maxValue), param.defaultValue));
     LayoutHostProcessor host (std::move (layout));
     // The face still finds nine of its ten ids in the catalogue's list; the tenth control is unbound.
     PedalFace face (host.state, zarnel::fx::findEffectIndex ("peq"), false);

@@ -270,8 +270,8 @@ TEST (RoruzProductView, ResetRestoresTheDefaultsAndThePresetAppliesAgain)
 
     const auto& entry = zarnel::fx::getEffectCatalogue()[(size_t) zarnel::fx::findEffectIndex ("roruz")];
     ASSERT_EQ (entry.params.size(), 14u);
-    for (const auto& spec : entry.params)
-        EXPECT_NEAR (rig.value (spec.id), spec.defaultValue, 1.0e-3f) << spec.id;
+    for (const auto& param : entry.params)
+        EXPECT_NEAR (rig.value (param.id), param.defaultValue, 1.0e-3f) << param.id;
     EXPECT_FLOAT_EQ (rig.value ("roruzOn"), 0.0f); // the switch is not a control Reset touches
     EXPECT_EQ (v.presetBox.getSelectedId(), 0);
     EXPECT_TRUE (v.presetBox.getText().isEmpty()); // "Preset" shows

@@ -331,8 +331,8 @@ TEST (ZarnelHome, PaintingRendersNoPicture)
     auto& tree = f.product.state();
     const int od = 7;
     ASSERT_EQ (f.home->getCard (od)->productId, "od");
-    const auto& spec = zarnel::fx::getEffectCatalogue()[(size_t) zarnel::fx::findEffectIndex ("od")].params.front();
-    auto* parameter = tree.getParameter (spec.id);
+    const auto& param = zarnel::fx::getEffectCatalogue()[(size_t) zarnel::fx::findEffectIndex ("od")].params.front();
+    auto* parameter = tree.getParameter (param.id);
     ASSERT_NE (parameter, nullptr);
 
     parameter->setValueNotifyingHost (0.0f);

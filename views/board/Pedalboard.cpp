@@ -148,8 +148,8 @@ void Pedalboard::refreshIfChanged()
             continue;
         }
         text << (isPedalOn (entry) ? "1" : "0");
-        for (const auto& spec : catalogue()[(size_t) entry].params)
-            if (auto* value = tree.getRawParameterValue (spec.id))
+        for (const auto& param : catalogue()[(size_t) entry].params)
+            if (auto* value = tree.getRawParameterValue (param.id))
                 text << "," << juce::roundToInt (value->load() * 200.0f);
     }
     if (auto* voice = tree.getRawParameterValue ("voice"))
@@ -177,9 +177,9 @@ void Pedalboard::addPedal (int index)
         return;
 
     const auto& entry = catalogue()[(size_t) index];
-    for (const auto& spec : entry.params)
-        if (auto* parameter = tree.getParameter (spec.id))
-            writeParameter (tree, spec.id, parameter->getDefaultValue());
+    for (const auto& param : entry.params)
+        if (auto* parameter = tree.getParameter (param.id))
+            writeParameter (tree, param.id, parameter->getDefaultValue());
     setEnable (index, 1.0f);
 
     const auto ampAt = std::find (chain.begin(), chain.end(), -1);

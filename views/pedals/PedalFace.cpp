@@ -120,16 +120,16 @@ void PedalFace::buildControls()
         return;
 
     const int style = faceStyleFor (entry->id);
-    const auto addControl = [this, style] (const zarnel::fx::ParamSpec& spec, const juce::String& caption)
+    const auto addControl = [this, style] (const zarnel::fx::ParamSpec& param, const juce::String& caption)
     {
         std::unique_ptr<juce::Component> control;
-        if (spec.kind == zarnel::fx::ParamKind::Choice)
-            control = std::make_unique<LcdChoice> (tree, spec.id, caption);
-        else if (spec.kind == zarnel::fx::ParamKind::Toggle)
-            control = std::make_unique<Toggle> (tree, spec.id, caption);
+        if (param.kind == zarnel::fx::ParamKind::Choice)
+            control = std::make_unique<LcdChoice> (tree, param.id, caption);
+        else if (param.kind == zarnel::fx::ParamKind::Toggle)
+            control = std::make_unique<Toggle> (tree, param.id, caption);
         else
         {
-            auto knob = std::make_unique<Knob> (tree, spec.id, caption, spec.minValue < 0.0f && spec.maxValue > 0.0f);
+            auto knob = std::make_unique<Knob> (tree, param.id, caption, param.minValue < 0.0f && param.maxValue > 0.0f);
             knob->setFaceStyle (style);
             control = std::move (knob);
         }
@@ -140,17 +140,17 @@ void PedalFace::buildControls()
     if (isBandPedal (*entry))
     {
         for (const auto& [id, caption] : bandPedalControls)
-            for (const auto& spec : entry->params)
-                if (juce::String (spec.id) == id)
+            for (const auto& param : entry->params)
+                if (juce::String (param.id) == id)
                 {
-                    addControl (spec, caption);
+                    addControl (param, caption);
                     break;
                 }
         return;
     }
 
-    for (const auto& spec : entry->params)
-        addControl (spec, spec.label);
+    for (const auto& param : entry->params)
+        addControl (param, param.label);
 }
 
 //==============================================================================

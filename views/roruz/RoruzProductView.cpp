@@ -19,14 +19,14 @@ namespace zarnel::ui
 
 namespace
 {
-struct KnobSpec
+struct KnobRow
 {
     const char* parameterId;
     const char* caption;
     const char* tooltip;
 };
 
-const KnobSpec knobSpecs[RoruzProductView::numKnobs] {
+const KnobRow knobRows[RoruzProductView::numKnobs] {
     { "roruzThresh", "THRESHOLD", "Opens when the key gets louder than this (drag the line on the display too). Expand turns down below it" },
     { "roruzHyst", "HYSTERESIS", "Closes this far below the threshold, so notes that hover around it don't chatter. Expand: how soft the knee is" },
     { "roruzLook", "LOOKAHEAD", "Opens this much before the sound arrives so hits keep their attack. Adds the same latency" },
@@ -140,10 +140,10 @@ void RoruzProductView::buildControls()
 {
     for (int i = 0; i < numKnobs; ++i)
     {
-        const auto& spec = knobSpecs[i];
+        const auto& row = knobRows[i];
         auto knob = std::make_unique<KnobSlot>();
 
-        knob->caption.setText (spec.caption, juce::dontSendNotification);
+        knob->caption.setText (row.caption, juce::dontSendNotification);
         knob->caption.setJustificationType (juce::Justification::centred);
         knob->caption.setFont (makeFont (10.5f, true).withExtraKerningFactor (0.1f));
         knob->caption.setColour (juce::Label::textColourId, Palette::textDim);
@@ -157,10 +157,10 @@ void RoruzProductView::buildControls()
         slider.setTextBoxStyle (juce::Slider::TextBoxBelow, false, 72, 16);
         slider.getProperties().set ("pedalKnob", 2);
         styleSliderTextBox (slider);
-        slider.setTooltip (spec.tooltip);
+        slider.setTooltip (row.tooltip);
         addAndMakeVisible (slider);
 
-        if (auto* p = findParameter (state, spec.parameterId))
+        if (auto* p = findParameter (state, row.parameterId))
         {
             knob->attachment = std::make_unique<juce::SliderParameterAttachment> (*p, slider);
             slider.setDoubleClickReturnValue (true, p->convertFrom0to1 (p->getDefaultValue()));
@@ -279,8 +279,8 @@ void RoruzProductView::resetAll()
 {
     const auto index = zarnel::fx::findEffectIndex ("roruz");
     if (index >= 0)
-        for (const auto& spec : zarnel::fx::getEffectCatalogue()[(size_t) index].params)
-            if (auto* p = parameter (spec.id))
+        for (const auto& param : zarnel::fx::getEffectCatalogue()[(size_t) index].params)
+            if (auto* p = parameter (param.id))
                 p->setValueNotifyingHost (p->getDefaultValue());
 
     presetBox.setSelectedId (0, juce::dontSendNotification);
