@@ -8,6 +8,7 @@
 #include "app/QuitSignals.h"
 #include "app/Window.h"
 #include "app/updates/Updater.h"
+#include "core/DetachedThread.h"
 
 namespace zarnel::app
 {
@@ -78,7 +79,7 @@ public:
                 };
 
                 // Without a thread the check runs here, so that the run still ends.
-                if (! juce::Thread::launch (backgroundCheck))
+                if (! zarnel::launchDetached (backgroundCheck))
                     backgroundCheck();
 
                 return;

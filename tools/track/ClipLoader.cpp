@@ -1,5 +1,6 @@
 #include "tools/track/ClipLoader.h"
 
+#include "core/DetachedThread.h"
 #include "tools/track/TrackFormats.h"
 
 #include <algorithm>
@@ -145,7 +146,7 @@ int ClipLoader::load (const juce::File& file)
             counter->fetch_sub (1);
     };
 
-    const bool launched = juce::Thread::launch ([file, post]
+    const bool launched = zarnel::launchDetached ([file, post]
     {
         juce::String error;
         std::shared_ptr<Clip> clip (zarnel::FilePlayer::loadClip (file, error));
