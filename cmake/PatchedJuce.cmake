@@ -1,7 +1,8 @@
 # JUCE's modules as every target here compiles them: a copy of the installed module folder in the
 # build tree with cmake/juce-realtime.patch applied (allocation-free VST3 processing, a web
 # stream that may be cancelled from another thread while it is read, and no memcpy from a null
-# pointer when an empty memory block, inside every empty juce::URL, is copied). The copy is
+# pointer when an empty memory block, inside every empty juce::URL, is copied; FLAC samples shifted
+# without the undefined left shift of a negative number). The copy is
 # made again only when the patch or the installed JUCE changes, so its files keep their times and
 # nothing is rebuilt needlessly. The module targets (juce::juce_core and the rest) are created
 # from the copy exactly as JUCE's own package configuration would create them from the original.
