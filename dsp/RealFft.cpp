@@ -5,10 +5,6 @@
 #include <algorithm>
 #include <mutex>
 
-#if defined (__unix__)
- #include <dlfcn.h>
-#endif
-
 namespace zarnel
 {
 
@@ -21,17 +17,7 @@ namespace
     {
         static std::mutex lock;
         static std::once_flag hooks;
-        std::call_once (hooks, []
-        {
-            fftwf_make_planner_thread_safe();
-           #if defined (__unix__)
-            // FFTW keeps its planner's memory until the process ends. A host that unloads the
-            // last plug-in using it would unload the library too and orphan that memory, so the
-            // library stays loaded once planned with.
-            for (const char* library : { "libfftw3f.so.3", "libfftw3f_threads.so.3" })
-                dlopen (library, RTLD_NOW | RTLD_NOLOAD | RTLD_NODELETE);
-           #endif
-        });
+        std::call_once (hooks, [] { fftwf_make_planner_thread_safe(); });
         return lock;
     }
 
