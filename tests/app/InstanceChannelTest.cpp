@@ -16,7 +16,9 @@ using Role = InstanceChannel::Role;
 
 struct Channel : ::testing::Test
 {
-    juce::File root = juce::File::getSpecialLocation (juce::File::tempDirectory)
+    // Inside this test process's own temporary home: the tests run side by side in processes of
+    // their own, and a shared folder name in /tmp would let one remove another's channel.
+    juce::File root = juce::File::getSpecialLocation (juce::File::userHomeDirectory)
                           .getNonexistentChildFile ("zarnel-channel", {}, false);
     juce::File folder = root.getChildFile ("instance");
     juce::StringArray received;

@@ -6,7 +6,7 @@ namespace
 {
 struct TemporaryRoot
 {
-    juce::File root = juce::File::getSpecialLocation (juce::File::tempDirectory).getNonexistentChildFile ("zarnel-legacy", {}, false);
+    juce::File root = juce::File::getSpecialLocation (juce::File::userHomeDirectory).getNonexistentChildFile ("zarnel-legacy", {}, false);
     TemporaryRoot() { root.createDirectory(); }
     ~TemporaryRoot() { root.deleteRecursively(); }
 };
