@@ -3,6 +3,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include "core/CabinetConvolution.h"
 #include "core/EffectCatalogue.h"
 #include "core/StrovaneAudioProcessor.h"
 #include "tests/support/TestBuildIdentity.h"
@@ -291,7 +292,46 @@ void switchOnWorstBlock (benchmark::State& state, const char* enableId)
 
     state.counters["worst_block_share"] = worst;
 }
+/** The cabinet convolution alone, mono, for a response of range (0) samples at 48 kHz (2048 is
+    the designer cabinet at 48 kHz, 4096 at 96 kHz, 48000 a one-second user response) in host
+    blocks of range (1) samples. */
+void cabinetConvolution (benchmark::State& state)
+{
+    const int length = (int) state.range (0), block = (int) state.range (1);
+    std::vector<float> response ((size_t) length);
+    juce::Random random (7);
+    for (int i = 0; i < length; ++i)
+        response[(size_t) i] = (random.nextFloat() - 0.5f) * std::exp (-5.0f * (float) i / (float) length);
+
+    CabinetConvolution convolution;
+    convolution.prepare (48000.0, block);
+    convolution.loadImpulseResponse (response, 48000.0);
+
+    std::vector<float> samples ((size_t) block);
+    for (int i = 0; i < 10000; i += block) // past the fade-in
+    {
+        for (auto& s : samples)
+            s = random.nextFloat() - 0.5f;
+        convolution.process (samples.data(), block);
+    }
+
+    for (auto _ : state)
+    {
+        convolution.process (samples.data(), block);
+        benchmark::DoNotOptimize (samples.data());
+    }
+
+    const double audioSeconds = (double) state.iterations() * block / 48000.0;
+    state.counters["realtime_x"] = benchmark::Counter (audioSeconds, benchmark::Counter::kIsRate);
+    state.counters["ns_per_sample"] = benchmark::Counter ((double) state.iterations() * block,
+                                                          benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+}
 } // namespace
+
+BENCHMARK (cabinetConvolution)
+    ->ArgNames ({ "length", "block" })
+    ->ArgsProduct ({ { 2048, 4096, 48000 }, { 32, 64, 96, 128, 256, 480, 512, 1024 } })
+    ->MinTime (0.2);
 
 BENCHMARK (ampWithDelayAndReverb)
     ->ArgNames ({ "quality", "rate", "block" })

@@ -45,7 +45,7 @@ std::unique_ptr<zarnel::PartitionedConvolver> CabinetConvolution::makeEngine() c
     for (auto& sample : response)
         sample *= gain;
 
-    return std::make_unique<zarnel::PartitionedConvolver> (response.data(), (int) response.size(), engineBlockSize);
+    return std::make_unique<zarnel::PartitionedConvolver> (response.data(), (int) response.size(), maximumBlock);
 }
 
 void CabinetConvolution::collectRetired()

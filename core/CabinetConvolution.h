@@ -9,10 +9,10 @@
 /** The cabinet's mono, zero-latency convolution, with a 50 ms crossfade when the impulse
     response changes.
 
-    The engine is prepared at the largest power of two not above the host block and cuts every
-    call at its own block boundaries (zarnel::PartitionedConvolver), so its cost per second of
-    audio stays the same at every host block size; each engine keeps its own position, so an
-    impulse-response swap cannot misalign it.
+    The engine (zarnel::PartitionedConvolver) is built for the host's largest block: its engine
+    block is the largest power of two not above it, and it splits the response between a head
+    and longer stages so that its cost per second of audio stays about the same at every host
+    block size; it keeps its own position, so an impulse-response swap cannot misalign it.
 
     loadImpulseResponse and prepare run on the message thread and build the engine there; the
     audio thread picks a new engine up through an atomic pointer and hands the old one back the

@@ -9,85 +9,80 @@
 namespace zarnel
 {
 
-/** Zero-latency convolution with a fixed impulse response, uniformly partitioned.
+/** Zero-latency convolution with a fixed impulse response.
 
-    The response is cut into partitions of blockSize samples (a power of two), each transformed
-    once at construction (FFT size 2 * blockSize). Each call is cut at the engine's own block
-    boundaries, so one call never straddles two blocks: a piece costs one forward and one inverse
-    transform and the first partition's product; the older partitions' products are summed once
-    per block. The cost per second of audio therefore does not depend on how the caller cuts its
-    blocks, and since the position is the engine's own, it stays aligned whatever the caller does.
-
-    With small blocks the products of a long response would dominate, so only its head (the
-    first tailBlockFor (blockSize) samples) runs at the small block; the rest runs in a second
-    engine at that larger block, whose one block of delay the head's length covers exactly.
+    The response is split into a head and a chain of stages. Each stage of block T runs uniform
+    partitions of T samples (FFT size 2T, transformed once at construction) over its part of the
+    response, which starts T samples in: its one block of delay is covered by what comes before
+    it, so it works once per T samples, in the call that completes its block. The head covers
+    the start of the response with no delay at all, in one of two ways:
+    - an FFT head at the engine block B (the largest power of two not above the host block): each
+      call is cut at B's boundaries, a piece costs one forward and one inverse transform and the
+      first partition's product; the older partitions' products are summed once per block;
+    - a direct head: the first samples of the response convolved sample by sample, so small host
+      blocks pay no transform per call.
+    Which split is used follows from a cost model of the transforms, the spectrum products and
+    the direct taps (chooseLayout), so the cost per second of audio stays about the same at every
+    host block size. Every piece handed to the head and the stages stays inside one block of each,
+    and the engine keeps its own position, so however the caller cuts its calls the engine stays
+    aligned.
 
     Construct and destroy off the audio thread; process() and reset() allocate nothing.
 */
 class PartitionedConvolver
 {
 public:
-    /** blockSize is rounded down to a power of two (at least 1). An empty response gives
-        silence. */
+    /** blockSize is the host's largest block; the engine block is blockSizeFor (blockSize). An
+        empty response gives silence. */
     PartitionedConvolver (const float* response, int length, int blockSize);
+    ~PartitionedConvolver();
 
-    /** The block an engine asked for `requested` samples uses: the largest power of two not
+    /** The engine block for a host block of `requested` samples: the largest power of two not
         above it, at least 1. */
     static int blockSizeFor (int requested) noexcept;
 
+    /** How a response is split. The head covers [0, headLength); stage i runs at block
+        stageBlocks[i] and covers [stageBlocks[i], stageBlocks[i + 1]), the last one up to the end. */
+    struct Layout
+    {
+        bool directHead = false;
+        int headLength = 0;
+        std::vector<int> stageBlocks;
+    };
+
+    /** The cheapest split of a response of `length` samples for a host block of `hostBlock`. */
+    static Layout chooseLayout (int length, int hostBlock);
+
+    /** The largest stage block: the work of one stage block happens within one call. */
+    static constexpr int largestStageBlock = 1024;
+
+    const Layout& getLayout() const noexcept { return layout; }
     int getBlockSize() const noexcept { return blockSize; }
     int getResponseLength() const noexcept { return responseLength; }
 
     void reset() noexcept;
 
-    /** The instruction set of the spectrum products (by default the best the processor has). */
+    /** The instruction set of the products and the direct head (by default the best the
+        processor has). */
     void setKernelPath (VectorKernels::Path path) noexcept;
-
-    /** The block of the second engine behind a head run at blockSize (no second engine when it is
-        not larger than blockSize or the response is no longer). */
-    static int tailBlockFor (int blockSize) noexcept;
 
     /** Any count; input and output may be the same array. */
     void process (const float* input, float* output, int count) noexcept;
 
 private:
-    /** The response from tailBlock on, with tailBlock samples of delay: works once per tailBlock. */
-    class Tail
-    {
-    public:
-        Tail (const float* response, int length, int tailBlock);
-        void reset() noexcept;
-        /** Takes count input samples (never past its block boundary) and writes as many output
-            samples. */
-        void process (const float* input, float* output, int count) noexcept;
-        void setKernels (const VectorKernels& k) noexcept { kernels = &k; }
+    class Stage;
+    class FftHead;
+    class DirectHead;
 
-    private:
-        const int blockSize, numBins, numPartitions;
-        RealFft fft;
-        std::vector<float> partitions, history, sum, blockInput, result, ready, overlap;
-        const VectorKernels* kernels = &VectorKernels::best();
-        int newestSlot = 0;
-        int position = 0;
-    };
+    /** How many samples the next piece may have without crossing a block of the head or a stage. */
+    int pieceLimit() const noexcept;
 
-    void processPiece (const float* input, float* output, int count) noexcept;
-    void sumOlderPartitions() noexcept;
-
-    const int blockSize, fftSize, numBins, responseLength, headLength, numPartitions, historySlots;
-    RealFft fft;
-    // Spectra are split: numBins real parts, then numBins imaginary parts.
-    std::vector<float> partitions;  // numPartitions spectra, scaled by 1 / fftSize
-    std::vector<float> history;     // historySlots spectra: the last full blocks
-    std::vector<float> older;       // the older partitions' sum for this block
-    std::vector<float> current, sum;
-    std::vector<float> blockInput;                // fftSize: this block so far, zero padded
-    std::vector<float> result, overlap;
-    const VectorKernels* kernels = &VectorKernels::best();
-    int newestSlot = 0;
-    int position = 0;
-    std::unique_ptr<Tail> tail;
-    std::vector<float> tailOutput;
+    const int blockSize, responseLength;
+    const Layout layout;
+    std::unique_ptr<FftHead> fftHead;
+    std::unique_ptr<DirectHead> directHead;
+    std::vector<std::unique_ptr<Stage>> stages;
+    std::vector<float> stageOutput;
 };
 
 } // namespace zarnel

@@ -7,5 +7,5 @@
 namespace zarnel::kernels
 {
 const VectorKernels avx2Table { avx2::multiply, avx2::boostShape, avx2::preampShape, avx2::powerShape,
-                                avx2::spectrumMultiplyAdd, VectorKernels::Path::avx2 };
+                                avx2::spectrumMultiplyAdd, avx2::directConvolve, VectorKernels::Path::avx2 };
 }

@@ -9,7 +9,7 @@ namespace zarnel
 namespace kernels
 {
     const VectorKernels baselineTable { baseline::multiply, baseline::boostShape, baseline::preampShape,
-                                        baseline::powerShape, baseline::spectrumMultiplyAdd,
+                                        baseline::powerShape, baseline::spectrumMultiplyAdd, baseline::directConvolve,
                                         VectorKernels::Path::baseline };
 }
 

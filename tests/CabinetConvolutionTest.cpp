@@ -103,7 +103,65 @@ INSTANTIATE_TEST_SUITE_P (Cases, PartitionedConvolverTest,
                                              // Long responses at small blocks: a head and a tail engine.
                                              ConvolverCase { 9000, 32, 32 }, ConvolverCase { 9000, 64, 0 },
                                              ConvolverCase { 513, 32, 96 }, ConvolverCase { 20000, 16, 1 },
-                                             ConvolverCase { 5000, 128, 480 }));
+                                             ConvolverCase { 5000, 128, 480 },
+                                             // Direct heads: alone, with one stage, with a chain.
+                                             ConvolverCase { 16, 1, 3 }, ConvolverCase { 100, 32, 32 },
+                                             ConvolverCase { 4096, 32, 32 }, ConvolverCase { 4096, 96, 0 },
+                                             ConvolverCase { 12000, 32, 0 }));
+
+TEST (PartitionedConvolverTest, LayoutsCoverTheResponseOnceInWholeBlocks)
+{
+    for (const int length : { 1, 15, 16, 17, 100, 129, 513, 2048, 3000, 4096, 9000, 48000, 200000 })
+        for (const int host : { 1, 7, 32, 64, 96, 128, 256, 480, 512, 1024, 2048, 4096 })
+        {
+            const auto layout = zarnel::PartitionedConvolver::chooseLayout (length, host);
+            const int block = zarnel::PartitionedConvolver::blockSizeFor (host);
+            SCOPED_TRACE ("length " + std::to_string (length) + ", host block " + std::to_string (host));
+
+            ASSERT_GE (layout.headLength, 1);
+            ASSERT_LE (layout.headLength, length);
+
+            if (layout.directHead)
+                EXPECT_LE (layout.headLength, 256) << "a direct head is short";
+            else
+                EXPECT_TRUE (layout.headLength == length || layout.headLength % block == 0);
+
+            // Stage i starts where the part before it ends, and its block is that start: its one
+            // block of delay is covered exactly. Blocks grow, each a multiple of the one before.
+            int start = layout.headLength;
+            for (const int stageBlock : layout.stageBlocks)
+            {
+                if (start > 0)
+                    EXPECT_EQ (stageBlock, start) << "the first stage starts where the head ends";
+                EXPECT_EQ (stageBlock & (stageBlock - 1), 0) << "a power of two";
+                EXPECT_LE (stageBlock, std::max (zarnel::PartitionedConvolver::largestStageBlock, block));
+                if (! layout.directHead)
+                    EXPECT_EQ (stageBlock % block, 0);
+                EXPECT_LT (stageBlock, length);
+                start = -1;
+            }
+
+            for (size_t i = 1; i < layout.stageBlocks.size(); ++i)
+            {
+                EXPECT_GT (layout.stageBlocks[i], layout.stageBlocks[i - 1]);
+                EXPECT_EQ (layout.stageBlocks[i] % layout.stageBlocks[i - 1], 0);
+            }
+        }
+}
+
+TEST (PartitionedConvolverTest, SmallHostBlocksPayNoTransformPerCallForACabinet)
+{
+    // The designer cabinet is 2048 samples at 48 kHz and 4096 at 96 kHz.
+    for (const int length : { 2048, 4096 })
+    {
+        for (const int host : { 32, 96 })
+            EXPECT_TRUE (zarnel::PartitionedConvolver::chooseLayout (length, host).directHead) << length << " / " << host;
+
+        const auto large = zarnel::PartitionedConvolver::chooseLayout (length, 1024);
+        EXPECT_FALSE (large.directHead);
+        EXPECT_TRUE (large.stageBlocks.empty()) << "one uniform engine at the host block";
+    }
+}
 
 TEST (PartitionedConvolverTest, ResetForgetsTheHistory)
 {

@@ -72,10 +72,10 @@ TEST_P (FastFftTest, ForwardMatchesJucesFftAndTheReference)
 
     zarnel::RealFft fft (order());
     ASSERT_EQ (fft.getSize(), n);
-    std::vector<float> spectrum (2 * (size_t) fft.getNumBins());
+    std::vector<float> spectrum ((size_t) fft.getSpectrumSize());
     fft.forward (input.data(), spectrum.data());
     const float* re = spectrum.data();
-    const float* im = re + fft.getNumBins();
+    const float* im = re + fft.getSpectrumStride();
 
     for (int k = 0; k <= n / 2; ++k)
     {
@@ -108,12 +108,44 @@ TEST_P (FastFftTest, InverseGivesTheSignalBackScaledBySize)
     const auto input = noise (n, 23u + (unsigned) n);
 
     zarnel::RealFft fft (order());
-    std::vector<float> spectrum (2 * (size_t) fft.getNumBins()), back ((size_t) n);
+    std::vector<float> spectrum ((size_t) fft.getSpectrumSize()), back ((size_t) n);
     fft.forward (input.data(), spectrum.data());
     fft.inverse (spectrum.data(), back.data());
 
     for (int i = 0; i < n; ++i)
         ASSERT_NEAR (back[(size_t) i] / (float) n, input[(size_t) i], tolerance) << "sample " << i;
+}
+
+TEST_P (FastFftTest, ArraysOffTheVectorAlignmentGiveTheSameTransforms)
+{
+    // Arrays one float past a 16-byte boundary take the plans made without vector code.
+    const int n = size();
+    const auto input = noise (n, 29u + (unsigned) n);
+    const double scale = peakOf (referenceSpectrum (input));
+
+    zarnel::RealFft fft (order());
+    const auto spectrumSize = (size_t) fft.getSpectrumSize();
+    EXPECT_EQ (fft.getSpectrumStride() % 8, 0);
+    EXPECT_GE (fft.getSpectrumStride(), fft.getNumBins());
+
+    std::vector<float> alignedSpectrum (spectrumSize), alignedBack ((size_t) n);
+    fft.forward (input.data(), alignedSpectrum.data());
+    auto spectrumCopy = alignedSpectrum;
+    fft.inverse (spectrumCopy.data(), alignedBack.data());
+
+    std::vector<float> shiftedInput ((size_t) n + 1), shiftedSpectrum (spectrumSize + 1), shiftedBack ((size_t) n + 1);
+    std::copy (input.begin(), input.end(), shiftedInput.begin() + 1);
+    fft.forward (shiftedInput.data() + 1, shiftedSpectrum.data() + 1);
+
+    for (int k = 0; k < fft.getNumBins(); ++k)
+        for (const int half : { 0, fft.getSpectrumStride() })
+            ASSERT_NEAR (shiftedSpectrum[(size_t) (1 + half + k)], alignedSpectrum[(size_t) (half + k)], tolerance * scale)
+                << "bin " << k;
+
+    fft.inverse (shiftedSpectrum.data() + 1, shiftedBack.data() + 1);
+
+    for (int i = 0; i < n; ++i)
+        ASSERT_NEAR (shiftedBack[(size_t) i + 1] / (float) n, alignedBack[(size_t) i] / (float) n, tolerance) << "sample " << i;
 }
 
 // The analyser uses order 10; the cabinet convolution twice its engine block (order 6 for
