@@ -34,7 +34,7 @@ std::vector<float> resampled (const std::vector<float>& response, double fromRat
 CabinetConvolution::~CabinetConvolution()
 {
     delete pending.exchange (nullptr);
-    delete retired.exchange (nullptr);
+    collectRetired();
 }
 
 std::unique_ptr<zarnel::PartitionedConvolver> CabinetConvolution::makeEngine() const
@@ -50,7 +50,25 @@ std::unique_ptr<zarnel::PartitionedConvolver> CabinetConvolution::makeEngine() c
 
 void CabinetConvolution::collectRetired()
 {
-    delete retired.exchange (nullptr);
+    for (auto& slot : retired)
+        delete slot.exchange (nullptr);
+}
+
+bool CabinetConvolution::retirePrevious() noexcept
+{
+    for (auto& slot : retired)
+    {
+        zarnel::PartitionedConvolver* empty = nullptr;
+        if (slot.compare_exchange_strong (empty, previous.get()))
+        {
+            previous.release();
+            previousDone = false;
+            return true;
+        }
+    }
+
+    previousDone = true;
+    return false;
 }
 
 void CabinetConvolution::prepare (double newSampleRate, int maximumBlockSize)
@@ -64,6 +82,7 @@ void CabinetConvolution::prepare (double newSampleRate, int maximumBlockSize)
     delete pending.exchange (nullptr);
     collectRetired();
     previous.reset();
+    previousDone = false;
     fadingFromDry = false;
     fadePosition = 0;
     current = hasSource ? makeEngine() : nullptr;
@@ -90,7 +109,7 @@ void CabinetConvolution::reset() noexcept
         current->reset();
 
     if (previous != nullptr)
-        retired.store (previous.release());
+        retirePrevious();
 
     fadingFromDry = false;
     fadePosition = 0;
@@ -98,8 +117,12 @@ void CabinetConvolution::reset() noexcept
 
 void CabinetConvolution::process (float* samples, int count) noexcept
 {
-    // A new engine is taken only when the last old one has been collected.
-    if (previous == nullptr && ! fadingFromDry && retired.load() == nullptr)
+    // An engine that has faded out but found no free slot is handed back as soon as one is.
+    if (previousDone)
+        retirePrevious();
+
+    // A new engine is taken only when no crossfade is running.
+    if (previous == nullptr && ! fadingFromDry)
     {
         if (auto* fresh = pending.exchange (nullptr))
         {
@@ -118,7 +141,7 @@ void CabinetConvolution::process (float* samples, int count) noexcept
         float* block = samples + start;
         const int n = std::min (maximumBlock, count - start);
 
-        if (previous == nullptr && ! fadingFromDry)
+        if ((previous == nullptr || previousDone) && ! fadingFromDry)
         {
             current->process (block, block, n);
             continue;
@@ -144,7 +167,7 @@ void CabinetConvolution::process (float* samples, int count) noexcept
         if (fadePosition >= fadeLength)
         {
             if (previous != nullptr)
-                retired.store (previous.release());
+                retirePrevious();
 
             fadingFromDry = false;
         }

@@ -15,8 +15,11 @@
     block size; it keeps its own position, so an impulse-response swap cannot misalign it.
 
     loadImpulseResponse and prepare run on the message thread and build the engine there; the
-    audio thread picks a new engine up through an atomic pointer and hands the old one back the
-    same way after the crossfade; the message thread deletes it on its next load or prepare.
+    audio thread picks a new engine up through an atomic pointer when no crossfade is running,
+    and hands the old one back through one of two more after its crossfade; the message thread
+    deletes those on its next load or prepare. Between two loads the audio thread hands back at
+    most two engines (the one fading out when the load came, then the one the load replaces), so
+    a response loaded during a crossfade is always taken over once that crossfade ends.
     process() and reset() allocate nothing and take no lock. Before any response is loaded the
     convolution passes its input unchanged, and the first response fades in from it.
 */
@@ -51,6 +54,8 @@ public:
 private:
     std::unique_ptr<zarnel::PartitionedConvolver> makeEngine() const;
     void collectRetired();
+    /** Audio thread: hands previous back, if a slot is free. */
+    bool retirePrevious() noexcept;
 
     // Message thread only.
     std::vector<float> source;
@@ -61,10 +66,12 @@ private:
     int engineBlockSize = 512;
 
     // Hand-over between the threads.
-    std::atomic<zarnel::PartitionedConvolver*> pending { nullptr }, retired { nullptr };
+    std::atomic<zarnel::PartitionedConvolver*> pending { nullptr };
+    std::atomic<zarnel::PartitionedConvolver*> retired[2] { { nullptr }, { nullptr } };
 
     // Audio thread (and prepare, while the audio is stopped).
     std::unique_ptr<zarnel::PartitionedConvolver> current, previous;
+    bool previousDone = false; // previous has faded out and waits for a free slot
     bool fadingFromDry = false;
     int fadeLength = 2205, fadePosition = 0;
     std::vector<float> fadeScratch;

@@ -568,6 +568,13 @@ TEST_P (AmpDesignerAllocationTest, CabinetImpulseResponsesChanging)
         processor->updateCabinet();
     };
 
+    // At the usual host block the convolution runs transforms at the host's block; at a small
+    // one it convolves the start of the response directly and the rest in longer stages.
+    for (const int hostBlock : { preparedSize, 64 })
+    {
+    SCOPED_TRACE ("host block " + std::to_string (hostBlock));
+    processor->prepareToPlay (rate, hostBlock);
+
     // The user files' click train is far brighter than a designer cabinet: the brightness of the
     // output tells which response the audio thread plays. Both are measured first, with time
     // for the loader, in blocks that are not counted.
@@ -578,7 +585,7 @@ TEST_P (AmpDesignerAllocationTest, CabinetImpulseResponsesChanging)
         float level = 0.0f;
         for (int k = 0; k < 60; ++k)
         {
-            driver->block (preparedSize, ignored);
+            driver->block (hostBlock, ignored);
             level = driver->lastBlockBrightness();
             std::this_thread::sleep_for (std::chrono::milliseconds (5));
         }
@@ -603,17 +610,20 @@ TEST_P (AmpDesignerAllocationTest, CabinetImpulseResponsesChanging)
 
         while (! taken && juce::Time::getMillisecondCounterHiRes() < deadline)
         {
-            driver->block (preparedSize, counts);
+            driver->block (hostBlock, counts);
             const float level = driver->lastBlockBrightness();
             taken = toUser ? level > between : level < between;
             std::this_thread::yield();
         }
 
         EXPECT_TRUE (taken) << "round " << round << ": the new response never reached the audio thread";
-        driver->blocks (3, counts); // the fade from the old response to the new one
+        for (int k = 0; k < 3 * preparedSize / hostBlock; ++k) // the fade from the old response to the new one
+            driver->block (hostBlock, counts);
     }
 
     expectNothingCounted (counts, "impulse response changes");
+    }
+
     folder.deleteRecursively();
 }
 

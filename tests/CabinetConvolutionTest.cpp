@@ -219,6 +219,36 @@ TEST (CabinetConvolutionTest, AResponseLoadedBeforePrepareIsHeardAtOnce)
         ASSERT_NEAR (y[(size_t) t], direct (h, x, t), 1.0e-4) << "sample " << t;
 }
 
+TEST (CabinetConvolutionTest, AResponseLoadedDuringACrossfadeIsTakenOverWhenItEnds)
+{
+    // A cabinet knob turned quickly: a second response arrives while the first still fades in,
+    // and nothing is loaded after it.
+    constexpr double rate = 48000.0;
+    constexpr int block = 64;
+    const auto a = response (800, 20u), b = response (900, 21u), c = response (1000, 22u);
+    const auto x = noise (24000, 23u, 0.5f);
+
+    for (const int secondAt : { 128, 1024, 2368 })
+    {
+        CabinetConvolution convolution;
+        convolution.loadImpulseResponse (a, rate);
+        convolution.prepare (rate, block);
+
+        auto y = x;
+        for (int start = 0; start < (int) y.size(); start += block)
+        {
+            if (start == 64)
+                convolution.loadImpulseResponse (b, rate);
+            if (start == 64 + secondAt)
+                convolution.loadImpulseResponse (c, rate);
+            convolution.process (y.data() + start, block);
+        }
+
+        for (int t = 20000; t < (int) x.size(); ++t)
+            ASSERT_NEAR (y[(size_t) t], direct (c, x, t), 1.0e-4) << "second load after " << secondAt << ", sample " << t;
+    }
+}
+
 TEST (CabinetConvolutionTest, ANewResponseCrossfadesIn)
 {
     constexpr double rate = 48000.0;
