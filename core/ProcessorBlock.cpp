@@ -2,6 +2,8 @@
 
 #include "core/StrovaneAudioProcessor.h"
 
+#include "core/ScopedFlushDenormals.h"
+
 #include <cstring>
 
 namespace
@@ -108,7 +110,7 @@ bool StrovaneAudioProcessor::detectRepeatedBlock (juce::AudioBuffer<float>& buff
 //==============================================================================
 void StrovaneAudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midi)
 {
-    const juce::ScopedNoDenormals noDenormals;
+    const zarnel::ScopedFlushDenormals noDenormals;
 
     if (healthLogEnabled)
         healthLog.beginBlock();

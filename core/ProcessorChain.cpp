@@ -204,8 +204,7 @@ int StrovaneAudioProcessor::computeModulationFrames (const float* input, int n) 
 
     currentVolumeDepth = volumeDepth;
 
-    const float inputDb = ampParams[pInput]->load();
-    const float inputGain = inputDb > -100.0f ? std::pow (10.0f, inputDb * 0.05f) : 0.0f;
+    const float inputGain = followerUsed ? currentInputGain() : 0.0f;
     const int steps = (n + modStep - 1) / modStep;
 
     for (int s = 0; s < steps; ++s)
@@ -238,6 +237,21 @@ int StrovaneAudioProcessor::computeModulationFrames (const float* input, int n) 
     }
 
     return steps;
+}
+
+float StrovaneAudioProcessor::currentInputGain() noexcept
+{
+    const float db = ampParams[pInput]->load();
+
+    // Kept with the value it was worked out from: a moved "input" (or a NaN, which never
+    // compares equal) works it out again.
+    if (! (db == inputGainDb))
+    {
+        inputGainDb = db;
+        inputGainFactor = db > -100.0f ? std::pow (10.0f, db * 0.05f) : 0.0f;
+    }
+
+    return inputGainFactor;
 }
 
 void StrovaneAudioProcessor::applyVolumeStep (float* samples, int m, const float* frame) noexcept
@@ -316,8 +330,7 @@ void StrovaneAudioProcessor::renderSubBlock (float* const channels[2], int numCh
         if (! stereoInput)
             std::copy (left, left + n, right);
 
-        const float inputDb = ampParams[pInput]->load();
-        const float inputGain = inputDb > -100.0f ? std::pow (10.0f, inputDb * 0.05f) : 0.0f;
+        const float inputGain = currentInputGain();
         for (int i = 0; i < n; ++i)
         {
             left[i] *= inputGain;

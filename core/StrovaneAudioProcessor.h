@@ -19,6 +19,7 @@
 
 #include <array>
 #include <atomic>
+#include <limits>
 #include <memory>
 #include <vector>
 
@@ -268,6 +269,7 @@ public:
 
 private:
     float volumeGain = 1.0f;
+    float inputGainDb = std::numeric_limits<float>::quiet_NaN(), inputGainFactor = 0.0f; // see currentInputGain
     float currentVolumeDepth = 0.0f;
     bool stereoInput = false;
     int currentProgram = 0;
@@ -380,6 +382,8 @@ private:
                          const float* keyLeft, const float* keyRight) noexcept;
     int computeModulationFrames (const float* input, int n) noexcept;
     void applyVolumeStep (float* samples, int m, const float* frame) noexcept;
+    /** The "input" parameter as a gain factor (0 at -100 dB and below). */
+    float currentInputGain() noexcept;
     void updateToneFilters (const float* lastFrame) noexcept;
     void selectQuality() noexcept;
     void resetChainState() noexcept;
@@ -392,7 +396,21 @@ private:
     void updateReportedLatency();
     void syncTrackProcessor();
     void feedBypassLines (const juce::AudioBuffer<float>& buffer, int mainIn, int n) noexcept;
-    static int rawIndex (const std::atomic<float>* raw, int lowest, int highest) noexcept;
+
+    /** A choice or switch parameter's raw value rounded to an index within lowest..highest;
+        lowest for a missing or non-finite value. Inline: the block callback reads a dozen. */
+    static int rawIndex (const std::atomic<float>* raw, int lowest, int highest) noexcept
+    {
+        if (raw == nullptr)
+            return lowest;
+
+        const float value = raw->load();
+
+        if (! std::isfinite (value))
+            return lowest;
+
+        return juce::jlimit (lowest, highest, (int) (value + 0.5f));
+    }
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (StrovaneAudioProcessor)
 };

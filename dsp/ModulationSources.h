@@ -1,6 +1,8 @@
 #pragma once
 
+#include <array>
 #include <cstdint>
+#include <limits>
 
 namespace zarnel
 {
@@ -62,6 +64,12 @@ private:
     float attackCoef = 0.0f;
     float releaseCoef = 0.0f;
     float envelope = 0.0f;
+
+    // The settings the coefficients were worked out for (NaN: none yet); prepare clears them,
+    // so a new rate always designs afresh.
+    std::array<float, 3> designedFor { std::numeric_limits<float>::quiet_NaN(),
+                                       std::numeric_limits<float>::quiet_NaN(),
+                                       std::numeric_limits<float>::quiet_NaN() };
 };
 
 } // namespace zarnel
