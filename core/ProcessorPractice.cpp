@@ -92,7 +92,7 @@ void StrovaneAudioProcessor::renderMetronome (juce::AudioBuffer<float>& buffer, 
     zarnel::Metronome::HostTransport transport;
     bool following = false;
 
-    if (settings.followHost.load() && std::strcmp (zarnel::getBuildProductId(), "hub") != 0)
+    if (settings.followHost.load() && ! standaloneProgram)
     {
         if (auto* playHead = getPlayHead())
         {

@@ -88,6 +88,8 @@ public:
 
     /** "peq" in the "eq3" build, else the build's product id. */
     static const char* getEngineProductId();
+    /** True for the standalone program ("hub"). */
+    static bool isStandaloneProgramBuild();
     /** False for the standalone program and the amp designer, true for every other build. */
     static bool isSingleProductBuild();
 
@@ -235,6 +237,7 @@ private:
     friend struct zarnel::test::ProcessorInternals;
 
     std::vector<ModFrame> modFrames;
+    int dirtyModFrames = 0; // frames from here on hold only zeros (see computeModulationFrames)
     std::vector<float> scratchLeft, scratchRight;
     std::vector<float> sidechainLeft, sidechainRight;
     CabinetConvolution convolution;
@@ -299,6 +302,9 @@ public:
 
 private:
     zarnel::TapTempo tapTempo;
+    // The build's product id is fixed for the processor's life: the metronome's check per block
+    // reads this instead of comparing the id.
+    const bool standaloneProgram = isStandaloneProgramBuild();
     double samplePosition = 0.0;
 
 public:

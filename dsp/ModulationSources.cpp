@@ -52,9 +52,15 @@ float Lfo::advance (int numSamples) noexcept
         default: break;
     }
 
+    skip (numSamples);
+    return value;
+}
+
+void Lfo::skip (int numSamples) noexcept
+{
     if (numSamples > 0)
     {
-        phase = p + (float) ((double) numSamples * (double) rateHz / sampleRate);
+        phase += (float) ((double) numSamples * (double) rateHz / sampleRate);
 
         if (phase >= 1.0f)
         {
@@ -63,8 +69,6 @@ float Lfo::advance (int numSamples) noexcept
             heldValue = (float) (randomState >> 8) * (1.0f / 16777216.0f) * 2.0f - 1.0f;
         }
     }
-
-    return value;
 }
 
 //==============================================================================

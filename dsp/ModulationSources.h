@@ -26,6 +26,10 @@ public:
         (a count of 0 or less leaves it where it is). */
     float advance (int numSamples) noexcept;
 
+    /** Moves the phase on exactly as advance does, without working out the value: for an LFO
+        that no modulation slot listens to, so it stays where it would have been. */
+    void skip (int numSamples) noexcept;
+
     /** Restarts the cycle as prepare does, keeping the rate and the settings. */
     void reset() noexcept;
 

@@ -171,6 +171,14 @@ void Metronome::render (float* const* channels, int numChannels, int numSamples,
 {
     // Each setting is read once per block, so the sample loop is free of atomic reads.
     const bool running = settingsIn.running.load();
+
+    // Stopped with no click ringing: nothing to add to the output and no grid to keep.
+    if (! running && ! voice.active)
+    {
+        settleStopped();
+        return;
+    }
+
     const int sound = settingsIn.sound.load();
     const float level = settingsIn.level.load();
     const bool accent = settingsIn.accent.load();
@@ -188,10 +196,6 @@ void Metronome::render (float* const* channels, int numChannels, int numSamples,
     if (! running)
     {
         settleStopped();
-
-        // Stopped with no click ringing: nothing to add to the output.
-        if (! voice.active)
-            return;
     }
     else
     {
