@@ -4,10 +4,7 @@
 
 #include "core/StrovaneAudioProcessor.h"
 
-#include "core/BuildIdentity.h"
-
 #include <cmath>
-#include <cstring>
 
 namespace
 {
@@ -22,6 +19,7 @@ int edgeBin (float frequency, float half) noexcept
     const int bin = (int) std::nearbyint (frequency / half * 512.0f);
     return bin <= 0 ? 1 : (bin >= 512 ? 511 : bin);
 }
+
 /** Stores a value the interface polls only when it differs: the block pays no atomic store
     while nothing changes. */
 template <typename Value>
