@@ -2,6 +2,8 @@
 
 #include "core/StrovaneAudioProcessor.h"
 
+#include "core/ScopedFlushDenormals.h"
+
 #include <cstring>
 
 namespace
@@ -55,8 +57,17 @@ void StrovaneAudioProcessor::feedBypassLines (const juce::AudioBuffer<float>& bu
         const float* input = buffer.getReadPointer (channel);
         auto& target = bypassLines[(size_t) line];
 
-        for (int k = 0; k < n; ++k)
-            target[(size_t) ((bypassWritePos + k) & mask)] = input[k];
+        // The block goes into the ring in at most two straight pieces: up to the end, then from
+        // the start (a block longer than the ring keeps its last samples, as a sample loop would).
+        int written = 0;
+
+        while (written < n)
+        {
+            const int at = (bypassWritePos + written) & mask;
+            const int piece = juce::jmin (n - written, length - at);
+            std::copy (input + written, input + written + piece, target.begin() + at);
+            written += piece;
+        }
     }
 
     bypassWritePos = (bypassWritePos + n) & mask;
@@ -108,7 +119,7 @@ bool StrovaneAudioProcessor::detectRepeatedBlock (juce::AudioBuffer<float>& buff
 //==============================================================================
 void StrovaneAudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midi)
 {
-    const juce::ScopedNoDenormals noDenormals;
+    const zarnel::ScopedFlushDenormals noDenormals;
 
     if (healthLogEnabled)
         healthLog.beginBlock();

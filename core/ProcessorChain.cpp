@@ -11,17 +11,20 @@ namespace
 constexpr int modStep = 32;
 constexpr float twoPi = 6.2831855f;
 
-/** An infinity or a NaN: every exponent bit set. */
+/** An infinity or a NaN: every exponent bit set. The whole block is scanned without an early
+    exit so that the loop vectorises; non-finite output is the rare case. */
 bool hasNonFinite (const float* samples, int n) noexcept
 {
+    std::uint32_t found = 0;
+
     for (int i = 0; i < n; ++i)
     {
         std::uint32_t bits;
         std::memcpy (&bits, samples + i, sizeof (bits));
-        if ((bits & 0x7f800000u) == 0x7f800000u)
-            return true;
+        found |= (std::uint32_t) ((bits & 0x7f800000u) == 0x7f800000u);
     }
-    return false;
+
+    return found != 0;
 }
 
 void runBiquad (StrovaneAudioProcessor::Biquad& f, float* samples, int n) noexcept
@@ -181,7 +184,7 @@ int StrovaneAudioProcessor::computeModulationFrames (const float* input, int n) 
     struct Slot { int source, target; float amount; };
     std::array<Slot, 4> slots {};
     float volumeDepth = 0.0f;
-    bool followerUsed = false;
+    bool followerUsed = false, lfo1Used = false, lfo2Used = false;
 
     for (size_t k = 0; k < slots.size(); ++k)
     {
@@ -192,8 +195,12 @@ int StrovaneAudioProcessor::computeModulationFrames (const float* input, int n) 
         if (slots[k].source > 0 && slots[k].target == volumeTarget)
             volumeDepth += std::abs (slots[k].amount);
 
+        lfo1Used = lfo1Used || (slots[k].source == 1 && slots[k].target > 0);
+        lfo2Used = lfo2Used || (slots[k].source == 2 && slots[k].target > 0);
         followerUsed = followerUsed || (slots[k].source == 3 && slots[k].target > 0);
     }
+
+    const bool slotsInUse = lfo1Used || lfo2Used || followerUsed;
 
     // The envelope follower runs only while a slot uses it, and starts from silence when one
     // starts to.
@@ -204,8 +211,7 @@ int StrovaneAudioProcessor::computeModulationFrames (const float* input, int n) 
 
     currentVolumeDepth = volumeDepth;
 
-    const float inputDb = ampParams[pInput]->load();
-    const float inputGain = inputDb > -100.0f ? std::pow (10.0f, inputDb * 0.05f) : 0.0f;
+    const float inputGain = followerUsed ? currentInputGain() : 0.0f;
     const int steps = (n + modStep - 1) / modStep;
 
     for (int s = 0; s < steps; ++s)
@@ -221,8 +227,22 @@ int StrovaneAudioProcessor::computeModulationFrames (const float* input, int n) 
             env = envelope.process (std::isfinite (x) ? inputGain * x : 0.0f);
         }
 
-        const float l1 = lfo1.advance (m);
-        const float l2 = lfo2.advance (m);
+        // An LFO no slot listens to only moves its phase on, so it is in step when one starts to.
+        float l1 = 0.0f, l2 = 0.0f;
+
+        if (lfo1Used)
+            l1 = lfo1.advance (m);
+        else
+            lfo1.skip (m);
+
+        if (lfo2Used)
+            l2 = lfo2.advance (m);
+        else
+            lfo2.skip (m);
+
+        // With no slot in use a frame needs clearing only if an earlier block wrote to it.
+        if (! slotsInUse && s >= dirtyModFrames)
+            continue;
 
         auto& frame = modFrames[(size_t) s].offsets;
         frame.fill (0.0f);
@@ -237,7 +257,28 @@ int StrovaneAudioProcessor::computeModulationFrames (const float* input, int n) 
         }
     }
 
+    // Frames below dirtyModFrames may hold offsets; the rest are known to be all zero.
+    if (slotsInUse)
+        dirtyModFrames = juce::jmax (dirtyModFrames, steps);
+    else if (steps >= dirtyModFrames)
+        dirtyModFrames = 0;
+
     return steps;
+}
+
+float StrovaneAudioProcessor::currentInputGain() noexcept
+{
+    const float db = ampParams[pInput]->load();
+
+    // Kept with the value it was worked out from: a moved "input" (or a NaN, which never
+    // compares equal) works it out again.
+    if (! (db == inputGainDb))
+    {
+        inputGainDb = db;
+        inputGainFactor = db > -100.0f ? std::pow (10.0f, db * 0.05f) : 0.0f;
+    }
+
+    return inputGainFactor;
 }
 
 void StrovaneAudioProcessor::applyVolumeStep (float* samples, int m, const float* frame) noexcept
@@ -316,8 +357,7 @@ void StrovaneAudioProcessor::renderSubBlock (float* const channels[2], int numCh
         if (! stereoInput)
             std::copy (left, left + n, right);
 
-        const float inputDb = ampParams[pInput]->load();
-        const float inputGain = inputDb > -100.0f ? std::pow (10.0f, inputDb * 0.05f) : 0.0f;
+        const float inputGain = currentInputGain();
         for (int i = 0; i < n; ++i)
         {
             left[i] *= inputGain;

@@ -18,6 +18,11 @@ const char* StrovaneAudioProcessor::getEngineProductId()
     return std::strcmp (id, "eq3") == 0 ? "peq" : id;
 }
 
+bool StrovaneAudioProcessor::isStandaloneProgramBuild()
+{
+    return std::strcmp (zarnel::getBuildProductId(), "hub") == 0;
+}
+
 bool StrovaneAudioProcessor::isSingleProductBuild()
 {
     const char* id = zarnel::getBuildProductId();

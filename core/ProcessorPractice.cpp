@@ -4,10 +4,7 @@
 
 #include "core/StrovaneAudioProcessor.h"
 
-#include "core/BuildIdentity.h"
-
 #include <cmath>
-#include <cstring>
 
 namespace
 {
@@ -21,6 +18,15 @@ int edgeBin (float frequency, float half) noexcept
 {
     const int bin = (int) std::nearbyint (frequency / half * 512.0f);
     return bin <= 0 ? 1 : (bin >= 512 ? 511 : bin);
+}
+
+/** Stores a value the interface polls only when it differs: the block pays no atomic store
+    while nothing changes. */
+template <typename Value>
+void publish (std::atomic<Value>& cell, Value value) noexcept
+{
+    if (cell.load() != value)
+        cell.store (value);
 }
 } // namespace
 
@@ -78,12 +84,13 @@ void StrovaneAudioProcessor::handleMidiControls (const juce::MidiBuffer& midi) n
 
 void StrovaneAudioProcessor::renderMetronome (juce::AudioBuffer<float>& buffer, int numChannels, int n) noexcept
 {
-    const zarnel::MetronomeSettings settings (metronomeSettings);
+    // Read in place: the metronome reads each setting once per block.
+    const auto& settings = metronomeSettings;
 
     zarnel::Metronome::HostTransport transport;
     bool following = false;
 
-    if (settings.followHost.load() && std::strcmp (zarnel::getBuildProductId(), "hub") != 0)
+    if (settings.followHost.load() && ! standaloneProgram)
     {
         if (auto* playHead = getPlayHead())
         {
@@ -121,10 +128,10 @@ void StrovaneAudioProcessor::renderMetronome (juce::AudioBuffer<float>& buffer, 
         }
     }
 
-    publishedFollowingHost.store (following);
-    publishedTempo.store (following ? transport.tempo : settings.bpm.load());
-    publishedBeatsPerBar.store (following ? transport.beatsPerBar : settings.beats.load());
-    publishedNoteValue.store (following ? transport.noteValue : settings.noteValue.load());
+    publish (publishedFollowingHost, following);
+    publish (publishedTempo, following ? transport.tempo : settings.bpm.load());
+    publish (publishedBeatsPerBar, following ? transport.beatsPerBar : settings.beats.load());
+    publish (publishedNoteValue, following ? transport.noteValue : settings.noteValue.load());
 
     if (n <= 0 || numChannels <= 0 || buffer.getNumChannels() <= 0)
         return;

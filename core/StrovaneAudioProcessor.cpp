@@ -137,19 +137,6 @@ void StrovaneAudioProcessor::cacheParameterPointers()
     }
 }
 
-int StrovaneAudioProcessor::rawIndex (const std::atomic<float>* raw, int lowest, int highest) noexcept
-{
-    if (raw == nullptr)
-        return lowest;
-
-    const float value = raw->load();
-
-    if (! std::isfinite (value))
-        return lowest;
-
-    return juce::jlimit (lowest, highest, (int) (value + 0.5f));
-}
-
 //==============================================================================
 void StrovaneAudioProcessor::prepareToPlay (double newSampleRate, int samplesPerBlock)
 {

@@ -19,6 +19,7 @@
 
 #include <array>
 #include <atomic>
+#include <limits>
 #include <memory>
 #include <vector>
 
@@ -87,6 +88,8 @@ public:
 
     /** "peq" in the "eq3" build, else the build's product id. */
     static const char* getEngineProductId();
+    /** True for the standalone program ("hub"). */
+    static bool isStandaloneProgramBuild();
     /** False for the standalone program and the amp designer, true for every other build. */
     static bool isSingleProductBuild();
 
@@ -234,6 +237,7 @@ private:
     friend struct zarnel::test::ProcessorInternals;
 
     std::vector<ModFrame> modFrames;
+    int dirtyModFrames = 0; // frames from here on hold only zeros (see computeModulationFrames)
     std::vector<float> scratchLeft, scratchRight;
     std::vector<float> sidechainLeft, sidechainRight;
     CabinetConvolution convolution;
@@ -268,6 +272,7 @@ public:
 
 private:
     float volumeGain = 1.0f;
+    float inputGainDb = std::numeric_limits<float>::quiet_NaN(), inputGainFactor = 0.0f; // see currentInputGain
     float currentVolumeDepth = 0.0f;
     bool stereoInput = false;
     int currentProgram = 0;
@@ -297,6 +302,9 @@ public:
 
 private:
     zarnel::TapTempo tapTempo;
+    // The build's product id is fixed for the processor's life: the metronome's check per block
+    // reads this instead of comparing the id.
+    const bool standaloneProgram = isStandaloneProgramBuild();
     double samplePosition = 0.0;
 
 public:
@@ -380,6 +388,8 @@ private:
                          const float* keyLeft, const float* keyRight) noexcept;
     int computeModulationFrames (const float* input, int n) noexcept;
     void applyVolumeStep (float* samples, int m, const float* frame) noexcept;
+    /** The "input" parameter as a gain factor (0 at -100 dB and below). */
+    float currentInputGain() noexcept;
     void updateToneFilters (const float* lastFrame) noexcept;
     void selectQuality() noexcept;
     void resetChainState() noexcept;
@@ -392,7 +402,21 @@ private:
     void updateReportedLatency();
     void syncTrackProcessor();
     void feedBypassLines (const juce::AudioBuffer<float>& buffer, int mainIn, int n) noexcept;
-    static int rawIndex (const std::atomic<float>* raw, int lowest, int highest) noexcept;
+
+    /** A choice or switch parameter's raw value rounded to an index within lowest..highest;
+        lowest for a missing or non-finite value. Inline: the block callback reads a dozen. */
+    static int rawIndex (const std::atomic<float>* raw, int lowest, int highest) noexcept
+    {
+        if (raw == nullptr)
+            return lowest;
+
+        const float value = raw->load();
+
+        if (! std::isfinite (value))
+            return lowest;
+
+        return juce::jlimit (lowest, highest, (int) (value + 0.5f));
+    }
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (StrovaneAudioProcessor)
 };

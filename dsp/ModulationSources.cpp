@@ -52,9 +52,15 @@ float Lfo::advance (int numSamples) noexcept
         default: break;
     }
 
+    skip (numSamples);
+    return value;
+}
+
+void Lfo::skip (int numSamples) noexcept
+{
     if (numSamples > 0)
     {
-        phase = p + (float) ((double) numSamples * (double) rateHz / sampleRate);
+        phase += (float) ((double) numSamples * (double) rateHz / sampleRate);
 
         if (phase >= 1.0f)
         {
@@ -63,8 +69,6 @@ float Lfo::advance (int numSamples) noexcept
             heldValue = (float) (randomState >> 8) * (1.0f / 16777216.0f) * 2.0f - 1.0f;
         }
     }
-
-    return value;
 }
 
 //==============================================================================
@@ -75,6 +79,7 @@ void EnvelopeFollower::prepare (double newSampleRate) noexcept
     attackCoef = poleForMs (10.0f, sampleRate);
     releaseCoef = poleForMs (150.0f, sampleRate);
     envelope = 0.0f;
+    designedFor.fill (std::numeric_limits<float>::quiet_NaN());
 }
 
 void EnvelopeFollower::reset() noexcept
@@ -84,6 +89,15 @@ void EnvelopeFollower::reset() noexcept
 
 void EnvelopeFollower::setParams (float sensitivity, float attackMs, float releaseMs) noexcept
 {
+    // Called every block: the gain and poles are worked out again only when a setting moved.
+    // A NaN never compares equal, so NaN settings always take the path below.
+    const std::array<float, 3> settings { sensitivity, attackMs, releaseMs };
+
+    if (settings == designedFor)
+        return;
+
+    designedFor = settings;
+
     // The comparisons are written so that NaN settings fall back to the lower limits.
     const float s = sensitivity > 0.0f ? (sensitivity < 1.0f ? sensitivity : 1.0f) : 0.0f;
     gain = (float) std::pow (10.0, (double) s * 36.0 / 20.0);

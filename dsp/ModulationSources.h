@@ -1,6 +1,8 @@
 #pragma once
 
+#include <array>
 #include <cstdint>
+#include <limits>
 
 namespace zarnel
 {
@@ -23,6 +25,10 @@ public:
     /** Returns the value at the current phase, then moves the phase on by numSamples
         (a count of 0 or less leaves it where it is). */
     float advance (int numSamples) noexcept;
+
+    /** Moves the phase on exactly as advance does, without working out the value: for an LFO
+        that no modulation slot listens to, so it stays where it would have been. */
+    void skip (int numSamples) noexcept;
 
     /** Restarts the cycle as prepare does, keeping the rate and the settings. */
     void reset() noexcept;
@@ -62,6 +68,12 @@ private:
     float attackCoef = 0.0f;
     float releaseCoef = 0.0f;
     float envelope = 0.0f;
+
+    // The settings the coefficients were worked out for (NaN: none yet); prepare clears them,
+    // so a new rate always designs afresh.
+    std::array<float, 3> designedFor { std::numeric_limits<float>::quiet_NaN(),
+                                       std::numeric_limits<float>::quiet_NaN(),
+                                       std::numeric_limits<float>::quiet_NaN() };
 };
 
 } // namespace zarnel

@@ -117,6 +117,7 @@ Reverb::Reverb()
 void Reverb::prepare (double newSampleRate)
 {
     sampleRate = newSampleRate > 0.0 ? newSampleRate : 44100.0;
+    toneDesignedFor = std::numeric_limits<float>::quiet_NaN();
     const double r = sampleRate / referenceRate;
 
     // Each line holds its longest delay at the largest length scale plus the modulation
@@ -225,8 +226,14 @@ void Reverb::setParams (Params newParams) noexcept
 
     shimmerAmount = 0.35f + 0.25f * params.size;
 
-    const double cutoff = std::clamp (2500.0 * std::pow (6.0, (double) params.brightness), 1.0, 0.49 * sampleRate);
-    toneCoefficient = (float) (1.0 - std::exp (-twoPi * cutoff / sampleRate));
+    // The engine passes the settings every block: the tone filter is designed again only
+    // when the brightness moved.
+    if (! (params.brightness == toneDesignedFor))
+    {
+        toneDesignedFor = params.brightness;
+        const double cutoff = std::clamp (2500.0 * std::pow (6.0, (double) params.brightness), 1.0, 0.49 * sampleRate);
+        toneCoefficient = (float) (1.0 - std::exp (-twoPi * cutoff / sampleRate));
+    }
 
     preDelaySamples = (float) ((double) params.preDelayMs * 0.001 * sampleRate);
 }

@@ -6,6 +6,7 @@
 #include "dsp/XorShift32.h"
 
 #include <array>
+#include <limits>
 
 namespace zarnel
 {
@@ -196,6 +197,9 @@ private:
 
     float toneLeft = 0.0f, toneRight = 0.0f;
     float toneCoefficient = 1.0f;
+    // The brightness toneCoefficient was worked out for (NaN: none; prepare clears it, as the
+    // rate changes there).
+    float toneDesignedFor = std::numeric_limits<float>::quiet_NaN();
 
     DelayLine preDelayLine;
     float preDelaySamples = 0.0f;

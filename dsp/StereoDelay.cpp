@@ -46,6 +46,7 @@ void StereoDelay::setRate (double newSampleRate, double maxSeconds) noexcept
 {
     sampleRate = newSampleRate > 0.0 ? newSampleRate : 44100.0;
     maxDelay = std::max (maxSeconds, 0.1) * sampleRate;
+    toneDesignedFor = std::numeric_limits<float>::quiet_NaN();
 
     lfo1Increment = 0.55 / sampleRate;
     lfo2Increment = 6.3 / sampleRate;
@@ -146,6 +147,16 @@ void StereoDelay::setParams (Params newParams) noexcept
     }
 
     delayTarget = delaySamplesForTime (params.timeMs);
+
+    // The engine passes the settings every block: the tone filters are designed again only
+    // when the tone, or whether the type is analog, moved.
+    const bool analogTone = params.type == analog;
+
+    if (params.tone == toneDesignedFor && analogTone == toneDesignedAnalog)
+        return;
+
+    toneDesignedFor = params.tone;
+    toneDesignedAnalog = analogTone;
 
     const auto base = 1500.0 * std::pow (8.0, (double) params.tone);
     float toneCoefficient, secondCoefficient;

@@ -4,6 +4,8 @@
 #include "dsp/OnePoleSmoother.h"
 #include "dsp/XorShift32.h"
 
+#include <limits>
+
 namespace zarnel
 {
 
@@ -95,6 +97,9 @@ private:
     double delay = 1.0;
     double glide = 1.0;
     bool glideIsTapeGroup = false;
+    // What the tone filters were designed for (tone NaN: nothing yet; setRate clears it).
+    float toneDesignedFor = std::numeric_limits<float>::quiet_NaN();
+    bool toneDesignedAnalog = false;
 
     OnePoleSmoother feedbackSmoother;
     OnePoleSmoother mixSmoother;

@@ -452,6 +452,33 @@ TEST (MetronomeTest, StoppingLetsTheClickFinishAndStartingAgainBeginsTheBar)
     EXPECT_EQ (m.currentBeat.load(), 0);
 }
 
+TEST (MetronomeTest, StoppedAndSilentLeavesTheOutputAloneAndDropsRequests)
+{
+    constexpr double rate = 48000.0;
+    Metronome m;
+    m.prepare (rate);
+    Settings s;
+    s.running = false;
+
+    std::vector<float> left (512, 0.25f), right (512, -0.25f);
+    float* channels[2] = { left.data(), right.data() };
+    m.requestRestart();
+    m.requestResync();
+
+    for (int block = 0; block < 3; ++block)
+        m.render (channels, 2, 512, toAtomics (s), nullptr);
+
+    EXPECT_EQ (std::count (left.begin(), left.end(), 0.25f), 512);
+    EXPECT_EQ (std::count (right.begin(), right.end(), -0.25f), 512);
+    EXPECT_EQ (m.currentBeat.load(), -1);
+    EXPECT_FALSE (m.countInDone.load());
+
+    // Started later, it begins the bar afresh on the first sample.
+    s.running = true;
+    const auto out = render (m, s, 30000, 512);
+    expectMatches (out.left, referenceTrain (rate, 30000, { { 0, 4 }, { 24000, 2 } }, 0, 0.7f), "start after a stop");
+}
+
 TEST (MetronomeTest, ResyncMovesTheBeatToTheBlockStart)
 {
     constexpr double rate = 48000.0;

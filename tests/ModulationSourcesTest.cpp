@@ -135,6 +135,29 @@ double envelopeAfter (double level, double timeMs, double rate, int n)
     return level * (1.0 - std::exp (-n / (timeMs * 0.001 * rate)));
 }
 
+TEST (Lfo, SkippedStepsMoveThePhaseAsAdvancedOnesDo)
+{
+    // Every shape, sample-and-hold included (its value changes at each wrap): an LFO whose
+    // value nobody read for a while is where one that was read all along is.
+    for (int shape = 0; shape <= 4; ++shape)
+    {
+        SCOPED_TRACE (shape);
+        Lfo read = makeLfo (48000.0, shape, 13.0f);
+        Lfo skipped = makeLfo (48000.0, shape, 13.0f);
+
+        for (int step = 0; step < 600; ++step)
+        {
+            const int m = step % 7 == 0 ? 17 : 32;
+            const float value = read.advance (m);
+
+            if (step < 300 || step % 3 == 0)
+                skipped.skip (m);
+            else
+                ASSERT_EQ (skipped.advance (m), value) << "step " << step;
+        }
+    }
+}
+
 TEST (EnvelopeFollower, AttackAndReleaseFollowTheirTimeConstants)
 {
     const struct { double rate; float sensitivity, attackMs, releaseMs, usedAttack, usedRelease; } cases[] = {
@@ -232,6 +255,47 @@ TEST (EnvelopeFollower, PrepareSetsSensitivityHalfTenAndHundredFiftyMs)
     // A second prepare clears the envelope.
     follower.prepare (rate);
     EXPECT_NEAR (follower.process (0.0f), 0.0f, 0.0f);
+}
+
+TEST (EnvelopeFollower, SettingsTakeEffectAfterEveryPrepareAndChange)
+{
+    auto followAStep = [] (EnvelopeFollower& follower)
+    {
+        std::vector<float> envelope;
+        for (int n = 0; n < 400; ++n)
+            envelope.push_back (follower.process (n < 200 ? 0.02f : 0.0f));
+        return envelope;
+    };
+
+    EnvelopeFollower fresh96;
+    fresh96.prepare (96000.0);
+    fresh96.setParams (0.3f, 5.0f, 80.0f);
+
+    // The same settings given again after a prepare at another rate are designed for that rate.
+    EnvelopeFollower reprepared;
+    reprepared.prepare (48000.0);
+    reprepared.setParams (0.3f, 5.0f, 80.0f);
+    reprepared.prepare (96000.0);
+    reprepared.setParams (0.3f, 5.0f, 80.0f);
+    EXPECT_EQ (followAStep (reprepared), followAStep (fresh96));
+
+    // A prepare alone brings back its own settings, whatever was set before.
+    EnvelopeFollower plain, wasSet;
+    plain.prepare (48000.0);
+    wasSet.prepare (48000.0);
+    wasSet.setParams (0.9f, 40.0f, 900.0f);
+    wasSet.prepare (48000.0);
+    EXPECT_EQ (followAStep (wasSet), followAStep (plain));
+
+    // Going back to earlier settings restores them exactly.
+    EnvelopeFollower once, twice;
+    once.prepare (48000.0);
+    once.setParams (0.6f, 2.0f, 30.0f);
+    twice.prepare (48000.0);
+    twice.setParams (0.6f, 2.0f, 30.0f);
+    twice.setParams (0.1f, 20.0f, 300.0f);
+    twice.setParams (0.6f, 2.0f, 30.0f);
+    EXPECT_EQ (followAStep (twice), followAStep (once));
 }
 
 TEST (EnvelopeFollower, NonFiniteInput)

@@ -13,6 +13,7 @@
 #include "tests/support/TestBuildIdentity.h"
 
 #include "tests/support/ParameterAccess.h"
+#include "tests/support/ProcessorInternals.h"
 
 #include <gtest/gtest.h>
 
@@ -581,6 +582,45 @@ TEST (ProcessorModulationTest, SlotsThatMoveNothingLeaveTheSoundAlone)
         EXPECT_EQ (firstDifference (a[0], b[0]), -1);
         EXPECT_GT (peak (a[0], settledFrom (s.rate)), 1.0e-3f);
     }
+}
+
+TEST (ProcessorModulationTest, SlotSwitchedOffLeavesNoOffsetInAnyLaterStep)
+{
+    // LFO 1 is a square at 0.05 Hz: +1 for the first ten seconds. One 512-sample chunk fills
+    // 16 steps; after the slot is switched off a short block and then a long one must find
+    // every one of their steps without an offset, including steps only the first block used.
+    const zarnel::test::ScopedBuildProduct build ("strovane");
+    ModelSettings s;
+    s.lfo1Shape = shapeSquare;
+    s.lfo1Rate = 0.05f;
+    s.slots = { { sourceLfo1, targetBass, 1.0f } };
+    auto processor = makeAmpDesigner (s);
+    const auto input = makeInput (512, s.rate, 5);
+    const auto& frames = zarnel::test::ProcessorInternals::modulationFrames (*processor);
+
+    auto offsetsIn = [&frames] (int steps)
+    {
+        float sum = 0.0f;
+        for (int k = 0; k < steps; ++k)
+            for (float offset : frames[(size_t) k].offsets)
+                sum += std::abs (offset);
+        return sum;
+    };
+
+    render (*processor, input, { 512 });
+    ASSERT_GE (frames.size(), 16u);
+    EXPECT_FLOAT_EQ (offsetsIn (16), 16.0f);
+
+    setSlot (*processor, 0, { sourceOff, targetBass, 1.0f });
+    render (*processor, input, { 64 });
+    EXPECT_EQ (offsetsIn (2), 0.0f);
+    render (*processor, input, { 512 });
+    EXPECT_EQ (offsetsIn (16), 0.0f);
+
+    // Switched on again, the slot's offset comes back in every step.
+    setSlot (*processor, 0, { sourceLfo1, targetBass, 1.0f });
+    render (*processor, input, { 512 });
+    EXPECT_FLOAT_EQ (offsetsIn (16), 16.0f);
 }
 
 TEST (ProcessorModulationTest, ModulatedValueAddsInNormalisedUnitsAndClamps)

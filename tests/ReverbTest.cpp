@@ -216,6 +216,36 @@ TEST (ReverbTankTest, PublishedNumbersAtTheReferenceRateAndHallExamples)
 }
 
 //==============================================================================
+TEST (ReverbParamsTest, ToneFollowsEveryBrightnessAndRateChange)
+{
+    auto expected = [] (float brightness, double rate)
+    {
+        const double fc = 2500.0 * std::pow (6.0, (double) brightness);
+        return 1.0 - std::exp (-2.0 * pi * fc / rate);
+    };
+
+    Reverb reverb;
+    Reverb::Params p;
+
+    // The same brightness again after a prepare at another rate, and back and forth.
+    const struct { double rate; float brightness; } steps[] = {
+        { 48000.0, 0.3f }, { 48000.0, 0.3f }, { 96000.0, 0.3f }, { 96000.0, 0.8f }, { 96000.0, 0.3f },
+        { 96000.0, 0.5f }, { 44100.0, 0.5f },
+    };
+    double preparedRate = 0.0;
+
+    for (const auto& step : steps)
+    {
+        SCOPED_TRACE (step.rate);
+        if (step.rate != preparedRate)
+            reverb.prepare (preparedRate = step.rate);
+
+        p.brightness = step.brightness;
+        reverb.setParams (p);
+        EXPECT_NEAR (reverb.getToneCoefficient(), expected (step.brightness, step.rate), 1e-6) << step.brightness;
+    }
+}
+
 TEST (ReverbParamsTest, PerTypeDecayDampingBandwidthAndWetGain)
 {
     struct Case { int type; float size; float brightness; float decay; float damping; float bandwidth; float wetGain; };

@@ -143,6 +143,43 @@ TEST (StereoDelay, ImpulseComesBackOnceAtDelayPlusOneWithTheTypesLevel)
 }
 
 //==============================================================================
+TEST (StereoDelay, ToneFiltersFollowEveryToneTypeAndRateChange)
+{
+    // A delay taken through other tones, types and rates and back sounds as one set up afresh.
+    const auto input = noise (6000, 77);
+    auto echoesOf = [&input] (StereoDelay& delay)
+    {
+        delay.reset();
+        Stereo s (6000);
+        std::copy (input.begin(), input.end(), s.left.begin());
+        std::copy (input.begin(), input.end(), s.right.begin());
+        run (delay, s);
+        return s.left;
+    };
+
+    const int analog = StereoDelay::analog, digital = StereoDelay::digital;
+    const auto wanted = makeParams (analog, 20.0f, 0.6f, 0.3f, 0.7f, 0.0f);
+
+    StereoDelay fresh48, fresh96;
+    start (fresh48, 48000.0, wanted);
+    start (fresh96, 96000.0, wanted);
+    const auto expected48 = echoesOf (fresh48), expected96 = echoesOf (fresh96);
+
+    StereoDelay moved;
+    start (moved, 48000.0, wanted);
+    moved.setParams (makeParams (digital, 20.0f, 0.6f, 0.3f, 0.7f, 0.0f));
+    moved.setParams (makeParams (analog, 20.0f, 0.6f, 0.9f, 0.7f, 0.0f));
+    moved.setParams (wanted);
+    EXPECT_EQ (echoesOf (moved), expected48);
+
+    moved.prepare (96000.0);
+    moved.setParams (wanted);
+    moved.reset();
+    moved.setParams (wanted);
+    EXPECT_EQ (echoesOf (moved), expected96);
+    EXPECT_NE (expected96, expected48);
+}
+
 TEST (StereoDelay, EachRepeatCarriesTheLoopGainOfItsType)
 {
     // The loop low-passes have unit gain at DC, so the area under repeat k + 1 is the area

@@ -144,11 +144,41 @@ float Metronome::nextVoiceSample (float clickAmplitude) noexcept
     return out;
 }
 
-void Metronome::render (float* const* channels, int numChannels, int numSamples,
-                        MetronomeSettings settingsIn, const HostTransport* transport) noexcept
+bool Metronome::takeRequest (std::atomic<bool>& request) noexcept
 {
-    // One plain copy per block keeps the sample loop free of atomic reads.
+    // The plain read keeps the usual case, no request, free of a locked exchange.
+    return request.load() && request.exchange (false);
+}
+
+void Metronome::settleStopped() noexcept
+{
+    if (takeRequest (restartRequested))
+        barCount = 0;
+
+    takeRequest (resyncRequested);
+    aligned = false;
+
+    // Written only when they change, so a stopped metronome costs no atomic stores per block.
+    if (currentBeat.load() != -1)
+        currentBeat = -1;
+
+    if (countInDone.load())
+        countInDone = false;
+}
+
+void Metronome::render (float* const* channels, int numChannels, int numSamples,
+                        const MetronomeSettings& settingsIn, const HostTransport* transport) noexcept
+{
+    // Each setting is read once per block, so the sample loop is free of atomic reads.
     const bool running = settingsIn.running.load();
+
+    // Stopped with no click ringing: nothing to add to the output and no grid to keep.
+    if (! running && ! voice.active)
+    {
+        settleStopped();
+        return;
+    }
+
     const int sound = settingsIn.sound.load();
     const float level = settingsIn.level.load();
     const bool accent = settingsIn.accent.load();
@@ -163,24 +193,21 @@ void Metronome::render (float* const* channels, int numChannels, int numSamples,
     const double stepLength = 4.0 / noteValue / stepsPerBeat; // in quarter notes
     const double increment = tempo / (sampleRate * 60.0) / stepLength;
 
-    if (restartRequested.exchange (false))
-    {
-        aligned = false;
-        barCount = 0;
-        countInDone = false;
-        currentBeat = -1;
-        resyncRequested.exchange (false);
-    }
-
     if (! running)
     {
-        aligned = false;
-        resyncRequested.exchange (false);
-        currentBeat = -1;
-        countInDone = false;
+        settleStopped();
     }
     else
     {
+        if (takeRequest (restartRequested))
+        {
+            aligned = false;
+            barCount = 0;
+            countInDone = false;
+            currentBeat = -1;
+            resyncRequested.exchange (false);
+        }
+
         const bool hostMode = transport != nullptr && transport->playing;
 
         if (! aligned || hostMode != hostAligned)

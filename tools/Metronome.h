@@ -57,7 +57,7 @@ public:
 
     /** Advances the grid by numSamples and adds the clicks to every non-null channel. */
     void render (float* const* channels, int numChannels, int numSamples,
-                 MetronomeSettings settings, const HostTransport* transport) noexcept;
+                 const MetronomeSettings& settings, const HostTransport* transport) noexcept;
 
     /** Moves the beat grid so that a beat falls on the present moment (any thread). */
     void requestResync() noexcept { resyncRequested.exchange (true); }
@@ -95,6 +95,10 @@ private:
         std::uint32_t noiseState = 0x1234567u;
     };
 
+    /** Clears a pending request; true when there was one. */
+    static bool takeRequest (std::atomic<bool>& request) noexcept;
+    /** The state of a stopped metronome: requests dropped, no beat published. */
+    void settleStopped() noexcept;
     void startVoice (int type, int sound) noexcept;
     float nextVoiceSample (float clickAmplitude) noexcept;
 
