@@ -18,6 +18,8 @@
 #include <utility>
 #include <vector>
 
+#include <time.h>
+
 namespace
 {
 void setParameter (StrovaneAudioProcessor& processor, const char* id, float value)
@@ -36,6 +38,40 @@ void fillGuitarLikeSignal (juce::AudioBuffer<float>& buffer, double& phase, doub
             buffer.setSample (channel, i, value);
     }
 }
+
+/** The calling thread's CPU time in seconds. Unlike the wall clock it leaves out the time other
+    processes had the processor, so a block's figure is its own work; it costs a system call, so
+    only the worst-block cases read it. */
+double threadCpuSeconds()
+{
+    timespec now {};
+    clock_gettime (CLOCK_THREAD_CPUTIME_ID, &now);
+    return (double) now.tv_sec + 1.0e-9 * (double) now.tv_nsec;
+}
+
+/** The slowest block seen, as a share of a block's duration, by the wall clock and by the
+    thread's CPU time. */
+struct WorstBlock
+{
+    double wall = 0.0, cpu = 0.0;
+
+    template <typename Work>
+    void time (double blockSeconds, Work&& work)
+    {
+        const double cpuStart = threadCpuSeconds();
+        const auto start = std::chrono::steady_clock::now();
+        work();
+        const double seconds = std::chrono::duration<double> (std::chrono::steady_clock::now() - start).count();
+        wall = std::max (wall, seconds / blockSeconds);
+        cpu = std::max (cpu, (threadCpuSeconds() - cpuStart) / blockSeconds);
+    }
+
+    void report (benchmark::State& state) const
+    {
+        state.counters["worst_block_share"] = wall;
+        state.counters["worst_block_cpu_share"] = cpu;
+    }
+};
 
 using Setting = std::pair<std::string, float>;
 using BlockHook = void (*) (StrovaneAudioProcessor& processor, std::int64_t block);
@@ -147,8 +183,9 @@ void worstBlock (benchmark::State& state, const std::string& productId, BlockHoo
 
     juce::AudioBuffer<float> buffer (2, block);
     juce::MidiBuffer midi;
-    double phase = 0.0, worst = 0.0;
+    double phase = 0.0;
     std::int64_t count = 0;
+    WorstBlock worst;
 
     for (auto _ : state)
     {
@@ -157,14 +194,11 @@ void worstBlock (benchmark::State& state, const std::string& productId, BlockHoo
             if (everyBlock != nullptr)
                 everyBlock (processor, count++);
             fillGuitarLikeSignal (buffer, phase, rate);
-            const auto start = std::chrono::steady_clock::now();
-            processor.processBlock (buffer, midi);
-            const auto seconds = std::chrono::duration<double> (std::chrono::steady_clock::now() - start).count();
-            worst = std::max (worst, seconds / (block / rate));
+            worst.time (block / rate, [&] { processor.processBlock (buffer, midi); });
         }
     }
 
-    state.counters["worst_block_share"] = worst;
+    worst.report (state);
 }
 
 /** The amp designer's default sound with the metronome clicking and the tuner listening. */
@@ -271,7 +305,8 @@ void switchOnWorstBlock (benchmark::State& state, const char* enableId)
 
     juce::AudioBuffer<float> buffer (2, block);
     juce::MidiBuffer midi;
-    double phase = 0.0, worst = 0.0;
+    double phase = 0.0;
+    WorstBlock worst;
 
     for (auto _ : state)
     {
@@ -284,13 +319,10 @@ void switchOnWorstBlock (benchmark::State& state, const char* enableId)
 
         setParameter (processor, enableId, 1.0f);
         fillGuitarLikeSignal (buffer, phase, rate);
-        const auto start = std::chrono::steady_clock::now();
-        processor.processBlock (buffer, midi);
-        const auto seconds = std::chrono::duration<double> (std::chrono::steady_clock::now() - start).count();
-        worst = std::max (worst, seconds / (block / rate));
+        worst.time (block / rate, [&] { processor.processBlock (buffer, midi); });
     }
 
-    state.counters["worst_block_share"] = worst;
+    worst.report (state);
 }
 /** The cabinet convolution alone, mono, for a response of range (0) samples at 48 kHz (2048 is
     the designer cabinet at 48 kHz, 4096 at 96 kHz, 48000 a one-second user response) in host
@@ -374,26 +406,21 @@ int main (int argc, char** argv)
         benchmark->MinTime (0.2);
     }
 
-    // Worst single blocks of the effects whose cost comes in bursts.
-    const std::pair<const char*, BlockHook> bursts[] = {
-        { "harm", nullptr },
-        { "transpose", nullptr },
-        { "glitch", nullptr },
-        { "freeze", [] (StrovaneAudioProcessor& processor, std::int64_t block)
-          {
-              // A new capture every quarter second, each while the previous copy still runs.
-              if (block % 188 == 0)
-                  setParameter (processor, "freezeHold", (block / 188) % 2 == 0 ? 1.0f : 0.0f);
-          } },
+    // Worst single blocks of every build with its effect on at the smallest block; the freezer
+    // retriggered, since its cost comes in bursts.
+    const BlockHook retriggerFreeze = [] (StrovaneAudioProcessor& processor, std::int64_t block)
+    {
+        // A new capture every quarter second, each while the previous copy still runs.
+        if (block % 188 == 0)
+            setParameter (processor, "freezeHold", (block / 188) % 2 == 0 ? 1.0f : 0.0f);
     };
 
-    for (const auto& [build, hook] : bursts)
+    for (const std::string id : builds)
     {
-        const std::string id (build);
-        const BlockHook everyBlock = hook;
+        const BlockHook everyBlock = id == "freeze" ? retriggerFreeze : nullptr;
         benchmark::RegisterBenchmark (("worstBlock/" + id).c_str(),
                                       [id, everyBlock] (benchmark::State& state) { worstBlock (state, id, everyBlock); })
-            ->Arg (64)
+            ->Arg (32)
             ->Iterations (3)
             ->UseRealTime();
     }
@@ -403,7 +430,7 @@ int main (int argc, char** argv)
                                       worstBlock (state, "strovane", [] (StrovaneAudioProcessor& processor, std::int64_t)
                                                   { processor.tunerOn.store (true); });
                                   })
-        ->Arg (64)
+        ->Arg (32)
         ->Iterations (3)
         ->UseRealTime();
 

@@ -50,6 +50,7 @@ def main():
     parser.add_argument("--filter", default="^ampDesigner|^ampWithDelayAndReverb")
     parser.add_argument("--repetitions", type=int, default=5)
     parser.add_argument("--cpu", type=int, default=None, help="pin both runs to this processor")
+    parser.add_argument("--save", default=None, help="write every repetition's results to this JSON file")
     arguments = parser.parse_args()
 
     runs = {"old": collections.defaultdict(list), "new": collections.defaultdict(list)}
@@ -58,8 +59,12 @@ def main():
             collect(executable, arguments.filter, arguments.repetitions, arguments.cpu, runs[build])
         print(f"repetition {repetition + 1} of {arguments.repetitions} done", file=sys.stderr)
 
+    if arguments.save is not None:
+        with open(arguments.save, "w") as file:
+            json.dump(runs, file)
+
     names = [name for name in runs["new"] if name in runs["old"]]
-    print("| case | old realtime_x (min..max) | new realtime_x (min..max) | new / old | worst block old / new |")
+    print("| case | old realtime_x (min..max) | new realtime_x (min..max) | new / old | worst block old / new, median (max) |")
     print("|---|---|---|---|---|")
     medians = {"old": {}, "new": {}}
     for name in names:
@@ -73,9 +78,12 @@ def main():
             cells.append(f"{median:.1f} ({low:.1f}..{high:.1f})")
         if len(cells) < 2:
             continue
-        worst = [max(b.get("worst_block_share", 0.0) for b in runs[build][name]) for build in ("old", "new")]
+        worst = []
+        for build in ("old", "new"):
+            shares = [b.get("worst_block_share", 0.0) for b in runs[build][name]]
+            worst.append(f"{statistics.median(shares):.3f} (max {max(shares):.3f})")
         ratio = medians["new"][name] / medians["old"][name]
-        print(f"| {name} | {cells[0]} | {cells[1]} | {ratio:.2f} | {worst[0]:.3f} / {worst[1]:.3f} |")
+        print(f"| {name} | {cells[0]} | {cells[1]} | {ratio:.2f} | {worst[0]} / {worst[1]} |")
 
     print()
     print("| case | cost spread across blocks, old | new |")
